@@ -1,0 +1,18 @@
+# korvo_layer(<target> <folder> DEPS <libs...>)
+# Builds every .cpp below <folder> into a static library. A folder with no sources yet still
+# yields a library (an empty translation unit), so the layers can be linked from day one.
+function(korvo_layer target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    set(stub ${CMAKE_BINARY_DIR}/empty_${target}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// no sources in this layer yet\n")
+    endif()
+    set(sources ${stub})
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_compile_definitions(${target} PUBLIC KORVO_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+endfunction()
