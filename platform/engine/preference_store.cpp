@@ -1,0 +1,518 @@
+#include "platform/engine/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "platform/engine/file_system.h"
+#include "platform/engine/log.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kTag = "[PreferenceStore] ";
+
+// The value column has no declared type, so each value keeps the storage class it was
+// bound with: TEXT for text, INTEGER for ints, REAL for floats (NULL for a NaN float).
+constexpr const char* kCreateSql =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+
+constexpr const char* kStmtSql[] = {
+    "SELECT type, value FROM prefs WHERE key = ?1",
+    "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+    "SELECT key FROM prefs ORDER BY key",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    std::string text = sqlite3_errstr(code);
+    if (db != nullptr) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail != nullptr && text != detail) text += std::string(" (") + detail + ")";
+    }
+    return text;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string* error) {
+    char* message = nullptr;
+    int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (code != SQLITE_OK && error != nullptr) *error = message ? message : sqlite3_errstr(code);
+    sqlite3_free(message);
+    return code;
+}
+
+// Runs a pragma check that answers "ok" on a sound file; anything else is damage.
+int QuickCheck(sqlite3* db, std::string* error) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    if (code != SQLITE_OK) {
+        *error = ErrorText(db, code);
+        return code;
+    }
+    code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        std::string answer = text ? reinterpret_cast<const char*>(text) : "";
+        code = answer == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        if (code != SQLITE_OK) *error = "integrity check: " + answer;
+    } else {
+        *error = ErrorText(db, code);
+    }
+    sqlite3_finalize(stmt);
+    return code;
+}
+
+std::filesystem::path CorruptName(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path candidate = file;
+    candidate += ".corrupt";
+    for (int n = 2; n < 1000 && fs::exists(candidate, ec); ++n) {
+        candidate = file;
+        candidate += "." + std::to_string(n) + ".corrupt";
+    }
+    return candidate;
+}
+
+// Moves a damaged file (and its write-ahead log) aside; false when it could not be moved
+// or removed, so that a fresh file cannot be started in its place.
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target = CorruptName(file);
+    fs::rename(file, target, ec);
+    if (ec) {
+        movedTo->clear();
+        fs::remove(file, ec);
+        if (ec && fs::exists(file)) return false;
+    } else {
+        *movedTo = target;
+    }
+    fs::path wal = file;
+    wal += "-wal";
+    if (fs::exists(wal, ec)) {
+        fs::path walTarget = target;
+        walTarget += "-wal";
+        if (movedTo->empty()) {
+            fs::remove(wal, ec);
+        } else {
+            fs::rename(wal, walTarget, ec);
+            if (ec) fs::remove(wal, ec);
+        }
+    }
+    fs::path shm = file;
+    shm += "-shm";
+    fs::remove(shm, ec);
+    return true;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore() { Close(); }
+
+bool PreferenceStore::Open(const std::filesystem::path& folder, std::string_view fileName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CloseLocked();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path file = folder / std::string(fileName);
+    if (OpenFileLocked(file)) return true;
+    Log::Error(std::string(kTag) + "cannot open the preference file " + file.string() +
+               "; preferences are kept in memory for this run");
+    OpenMemoryLocked();
+    return false;
+}
+
+void PreferenceStore::Close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CloseLocked();
+}
+
+bool PreferenceStore::IsOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return db_ != nullptr;
+}
+
+bool PreferenceStore::IsPersistent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return db_ != nullptr && persistent_;
+}
+
+std::filesystem::path PreferenceStore::FilePath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return file_;
+}
+
+void PreferenceStore::CloseLocked() {
+    for (auto& stmt : stmts_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
+// Opens the file and its statements; SQLITE_OK, or the failing code with `error` set.
+int PreferenceStore::TryOpenLocked(const std::filesystem::path& file, std::string* error) {
+    CloseLocked();
+    int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        *error = ErrorText(db_, code);
+        CloseLocked();
+        return code;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    // WAL with synchronous=FULL: every commit is on disk before the set returns.
+    if ((code = Exec(db_, "PRAGMA journal_mode=WAL", error)) != SQLITE_OK ||
+        (code = Exec(db_, "PRAGMA synchronous=FULL", error)) != SQLITE_OK ||
+        (code = QuickCheck(db_, error)) != SQLITE_OK ||
+        (code = Exec(db_, kCreateSql, error)) != SQLITE_OK) {
+        CloseLocked();
+        return code;
+    }
+    for (int i = 0; i < kStmtCount; ++i) {
+        code = sqlite3_prepare_v3(db_, kStmtSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i], nullptr);
+        if (code != SQLITE_OK) {
+            // The file is a database but not one of ours (another table layout): treat it
+            // like a damaged file.
+            *error = "unexpected table layout: " + ErrorText(db_, code);
+            CloseLocked();
+            return SQLITE_CORRUPT;
+        }
+    }
+    return SQLITE_OK;
+}
+
+bool PreferenceStore::OpenFileLocked(const std::filesystem::path& file) {
+    file_ = file;
+    std::string error;
+    int code = TryOpenLocked(file, &error);
+    if (code == SQLITE_OK) {
+        persistent_ = true;
+        return true;
+    }
+    if (!IsDamage(code)) {
+        Log::Error(std::string(kTag) + "cannot open " + file.string() + ": " + error);
+        return false;
+    }
+    std::filesystem::path movedTo;
+    if (!MoveAside(file, &movedTo)) {
+        Log::Error(std::string(kTag) + "the preference file " + file.string() + " is damaged (" + error +
+                   ") and cannot be moved aside");
+        return false;
+    }
+    Log::Error(std::string(kTag) + "the preference file " + file.string() + " is damaged (" + error + "); " +
+               (movedTo.empty() ? std::string("removed it") : "moved it to " + movedTo.string()) +
+               " and started a fresh store");
+    code = TryOpenLocked(file, &error);
+    if (code != SQLITE_OK) {
+        Log::Error(std::string(kTag) + "cannot start a fresh store at " + file.string() + ": " + error);
+        return false;
+    }
+    persistent_ = true;
+    return true;
+}
+
+bool PreferenceStore::OpenMemoryLocked() {
+    std::string error;
+    int code = TryOpenLocked(":memory:", &error);
+    persistent_ = false;
+    if (code != SQLITE_OK) {
+        Log::Error(std::string(kTag) + "cannot open an in-memory store: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::RecoverAfterLocked(int code, bool retried, std::string_view operation) {
+    if (db_ == nullptr) return false;
+    if (retried || !IsDamage(code) || !persistent_) {
+        Log::Error(std::string(kTag) + std::string(operation) + " failed: " + ErrorText(db_, code));
+        return false;
+    }
+    // The file went bad while open: move it aside and carry on with a fresh one.
+    std::filesystem::path file = file_;
+    CloseLocked();
+    // OpenFileLocked sees the damage again, moves the file aside and reports it.
+    if (OpenFileLocked(file)) return true;
+    Log::Error(std::string(kTag) + "preferences are kept in memory for this run");
+    OpenMemoryLocked();
+    return true;
+}
+
+bool PreferenceStore::RunLocked(Stmt stmt, int* code) {
+    sqlite3_stmt* s = stmts_[stmt];
+    *code = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return *code == SQLITE_DONE || *code == SQLITE_ROW;
+}
+
+bool PreferenceStore::WriteEntryLocked(const Entry& entry, int* code) {
+    sqlite3_stmt* s = stmts_[kUpsert];
+    sqlite3_bind_text(s, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_TRANSIENT);
+    if (const auto* text = std::get_if<std::string>(&entry.value)) {
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefType::Text));
+        sqlite3_bind_text(s, 3, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else if (const auto* number = std::get_if<std::int32_t>(&entry.value)) {
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefType::Int));
+        sqlite3_bind_int(s, 3, *number);
+    } else {
+        float f = std::get<float>(entry.value);
+        sqlite3_bind_int(s, 2, static_cast<int>(PrefType::Float));
+        if (std::isnan(f)) {
+            sqlite3_bind_null(s, 3);
+        } else {
+            sqlite3_bind_double(s, 3, static_cast<double>(f));
+        }
+    }
+    return RunLocked(kUpsert, code);
+}
+
+PreferenceStore::Read PreferenceStore::ReadLocked(std::string_view key, int* type, Value* value, int* code) {
+    sqlite3_stmt* s = stmts_[kSelect];
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    *code = sqlite3_step(s);
+    Read result = Read::Failed;
+    if (*code == SQLITE_DONE) {
+        result = Read::Absent;
+    } else if (*code == SQLITE_ROW) {
+        result = Read::Found;
+        int storedType = sqlite3_column_int(s, 0);
+        int storage = sqlite3_column_type(s, 1);
+        std::int64_t number = storage == SQLITE_INTEGER ? sqlite3_column_int64(s, 1) : 0;
+        *type = -1;  // a row written by something else answers every getter with the default
+        if (storedType == static_cast<int>(PrefType::Text) && storage == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            int bytes = sqlite3_column_bytes(s, 1);
+            *type = storedType;
+            if (value) *value = std::string(text ? text : "", static_cast<std::size_t>(bytes));
+        } else if (storedType == static_cast<int>(PrefType::Int) && storage == SQLITE_INTEGER &&
+                   number >= std::numeric_limits<std::int32_t>::min() &&
+                   number <= std::numeric_limits<std::int32_t>::max()) {
+            *type = storedType;
+            if (value) *value = static_cast<std::int32_t>(number);
+        } else if (storedType == static_cast<int>(PrefType::Float) &&
+                   (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
+            *type = storedType;
+            if (value) {
+                *value = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                : static_cast<float>(sqlite3_column_double(s, 1));
+            }
+        }
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return result;
+}
+
+PreferenceStore::Read PreferenceStore::LookupLocked(std::string_view key, int* type, Value* value) {
+    for (int attempt = 0; db_ != nullptr; ++attempt) {
+        int code = SQLITE_OK;
+        Read read = ReadLocked(key, type, value, &code);
+        if (read != Read::Failed) return read;
+        if (!RecoverAfterLocked(code, attempt > 0, "read of \"" + std::string(key) + "\"")) break;
+    }
+    return Read::Absent;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int type = -1;
+    return LookupLocked(key, &type, nullptr) == Read::Found;
+}
+
+std::optional<PrefType> PreferenceStore::TypeOf(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int type = -1;
+    if (LookupLocked(key, &type, nullptr) != Read::Found || type < 0) return std::nullopt;
+    return static_cast<PrefType>(type);
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int type = -1;
+    Value value;
+    if (LookupLocked(key, &type, &value) == Read::Found && type == static_cast<int>(PrefType::Text))
+        return std::get<std::string>(value);
+    return std::string(defaultValue);
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int type = -1;
+    Value value;
+    if (LookupLocked(key, &type, &value) == Read::Found && type == static_cast<int>(PrefType::Int))
+        return std::get<std::int32_t>(value);
+    return defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int type = -1;
+    Value value;
+    if (LookupLocked(key, &type, &value) == Read::Found && type == static_cast<int>(PrefType::Float))
+        return std::get<float>(value);
+    return defaultValue;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Entry entry{std::string(key), std::string(value)};
+    return SetBatch(std::span<const Entry>(&entry, 1));
+}
+
+bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    Entry entry{std::string(key), value};
+    return SetBatch(std::span<const Entry>(&entry, 1));
+}
+
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    Entry entry{std::string(key), value};
+    return SetBatch(std::span<const Entry>(&entry, 1));
+}
+
+bool PreferenceStore::SetBatch(std::span<const Entry> entries) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries.empty()) return true;
+    for (int attempt = 0; db_ != nullptr; ++attempt) {
+        int code = SQLITE_OK;
+        bool ok;
+        if (entries.size() == 1) {
+            ok = WriteEntryLocked(entries[0], &code);
+        } else {
+            ok = RunLocked(kBegin, &code);
+            for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = WriteEntryLocked(entries[i], &code);
+            if (ok) ok = RunLocked(kCommit, &code);
+            if (!ok) {
+                int ignored;
+                if (!sqlite3_get_autocommit(db_)) RunLocked(kRollback, &ignored);
+            }
+        }
+        if (ok) return true;
+        if (!RecoverAfterLocked(code, attempt > 0, "write of \"" + entries[0].key + "\"")) break;
+    }
+    return false;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int attempt = 0; db_ != nullptr; ++attempt) {
+        sqlite3_bind_text(stmts_[kDelete], 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        int code = SQLITE_OK;
+        if (RunLocked(kDelete, &code)) return true;
+        if (!RecoverAfterLocked(code, attempt > 0, "delete of \"" + std::string(key) + "\"")) break;
+    }
+    return false;
+}
+
+bool PreferenceStore::DeleteAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int attempt = 0; db_ != nullptr; ++attempt) {
+        int code = SQLITE_OK;
+        if (RunLocked(kDeleteAll, &code)) return true;
+        if (!RecoverAfterLocked(code, attempt > 0, "delete all")) break;
+    }
+    return false;
+}
+
+std::vector<std::string> PreferenceStore::Keys() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> keys;
+    if (db_ == nullptr) return keys;
+    sqlite3_stmt* s = stmts_[kKeys];
+    int code;
+    while ((code = sqlite3_step(s)) == SQLITE_ROW) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        keys.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_reset(s);
+    if (code != SQLITE_DONE) Log::Error(std::string(kTag) + "listing keys failed: " + ErrorText(db_, code));
+    return keys;
+}
+
+// ---- PlayerPrefs ----
+
+namespace {
+
+struct FacadeState {
+    std::mutex mutex;
+    std::unique_ptr<PreferenceStore> store;
+    std::optional<std::filesystem::path> folder;
+};
+
+FacadeState& Facade() {
+    static FacadeState* state = new FacadeState();  // never destroyed: used until exit
+    return *state;
+}
+
+}  // namespace
+
+std::filesystem::path PlayerPrefs::DefaultFolder() {
+    try {
+        return FileSystem::PersistentDataPath();
+    } catch (const std::exception& e) {
+        // Open reports the folder again when it cannot use it, and falls back to memory.
+        Log::Error(std::string(kTag) + e.what());
+        return FileSystem::PersistentDataLocation();
+    }
+}
+
+PreferenceStore& PlayerPrefs::Store() {
+    FacadeState& f = Facade();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    if (!f.store) {
+        f.store = std::make_unique<PreferenceStore>();
+        f.store->Open(f.folder ? *f.folder : DefaultFolder());
+    }
+    return *f.store;
+}
+
+void PlayerPrefs::UseFolder(const std::filesystem::path& folder) {
+    FacadeState& f = Facade();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.store.reset();
+    f.folder = folder;
+}
+
+void PlayerPrefs::Reset() {
+    FacadeState& f = Facade();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.store.reset();
+    f.folder.reset();
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+bool PlayerPrefs::SetInt(std::string_view key, std::int32_t value) { return Store().SetInt(key, value); }
+bool PlayerPrefs::SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+bool PlayerPrefs::SetBatch(std::span<const PreferenceStore::Entry> entries) { return Store().SetBatch(entries); }
+bool PlayerPrefs::DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+bool PlayerPrefs::DeleteAll() { return Store().DeleteAll(); }
+
+}  // namespace platform

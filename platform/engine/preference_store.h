@@ -1,0 +1,130 @@
+#pragma once
+// The engine's key-value preference store: text, 32-bit int and 32-bit float values by key,
+// kept in an SQLite file in the user's data folder.
+//
+// Every set is written through and committed durably before it returns (WAL journal,
+// synchronous=FULL), so a process killed right after a set loses nothing. Reading a key
+// with the getter of another type answers the caller's default. A damaged file is reported
+// in the log, moved aside under a ".corrupt" name and replaced by a fresh store; nothing
+// here throws on damaged or missing data.
+//
+// `PreferenceStore` is one open file; `PlayerPrefs` is the game's static facade over one
+// store, opened lazily in the data folder.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+enum class PrefType { Text = 0, Int = 1, Float = 2 };
+
+class PreferenceStore {
+public:
+    using Value = std::variant<std::string, std::int32_t, float>;
+    struct Entry {
+        std::string key;
+        Value value;
+    };
+
+    static constexpr const char* kDefaultFileName = "prefs.db";
+
+    PreferenceStore();
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Opens (creating when needed) `fileName` in `folder`, creating the folder too. A damaged
+    // file is moved aside and a fresh one started. Returns false when no file could be opened
+    // at all; the store then keeps its values in memory for this run (logged as an error).
+    bool Open(const std::filesystem::path& folder, std::string_view fileName = kDefaultFileName);
+    void Close();
+    bool IsOpen() const;
+    // True when the values go to a file (false after a failed Open fell back to memory).
+    bool IsPersistent() const;
+    std::filesystem::path FilePath() const;
+
+    bool HasKey(std::string_view key);
+    // The type the key is stored with, or none when absent.
+    std::optional<PrefType> TypeOf(std::string_view key);
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    float GetFloat(std::string_view key, float defaultValue = 0.0f);
+
+    // Each set replaces the key's value and type. False when the write failed (logged).
+    bool SetString(std::string_view key, std::string_view value);
+    bool SetInt(std::string_view key, std::int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    // Writes every entry in one durable commit: all of them or none.
+    bool SetBatch(std::span<const Entry> entries);
+
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+
+    // The keys held, in key order (diagnostics and tests).
+    std::vector<std::string> Keys();
+
+private:
+    enum Stmt { kSelect, kUpsert, kDelete, kDeleteAll, kKeys, kBegin, kCommit, kRollback, kStmtCount };
+
+    enum class Read { Found, Absent, Failed };
+
+    bool OpenFileLocked(const std::filesystem::path& file);
+    int TryOpenLocked(const std::filesystem::path& file, std::string* error);
+    bool OpenMemoryLocked();
+    void CloseLocked();
+    // After a failed statement: a damaged file is moved aside and a fresh one opened (true:
+    // retry the operation); any other failure, or a failure of the retry, is logged (false).
+    bool RecoverAfterLocked(int code, bool retried, std::string_view operation);
+    bool WriteEntryLocked(const Entry& entry, int* code);
+    bool RunLocked(Stmt stmt, int* code);
+    // `type` is a PrefType, or -1 for a row that no getter can read.
+    Read ReadLocked(std::string_view key, int* type, Value* value, int* code);
+    // Looks a key up, retrying once after a recovery; Absent on any failure.
+    Read LookupLocked(std::string_view key, int* type, Value* value);
+
+    mutable std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmts_[kStmtCount] = {};
+    std::filesystem::path file_;
+    bool persistent_ = false;
+};
+
+// The game's preference store: static calls over one store in the data folder, opened on
+// first use. Tests point it at a temporary folder with UseFolder and reset it; UseFolder and
+// Reset must not run while another thread uses the store.
+class PlayerPrefs {
+public:
+    static bool HasKey(std::string_view key);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static bool SetString(std::string_view key, std::string_view value);
+    static bool SetInt(std::string_view key, std::int32_t value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetBatch(std::span<const PreferenceStore::Entry> entries);
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+
+    // The open store (opened now when it is not yet).
+    static PreferenceStore& Store();
+
+    // Closes the store; the next call opens `folder` (tests, or a folder chosen at start-up).
+    static void UseFolder(const std::filesystem::path& folder);
+    // Closes the store and forgets any folder given: the next call opens the data folder.
+    static void Reset();
+    // The folder the store opens when none was given: the user's data folder.
+    static std::filesystem::path DefaultFolder();
+};
+
+}  // namespace platform

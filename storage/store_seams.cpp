@@ -1,0 +1,91 @@
+#include "storage/store_seams.h"
+
+namespace {
+
+// One registration slot per interface, with the default used while none is registered.
+template <class Seam, class Default>
+struct Slot {
+    static std::shared_ptr<Seam>& Installed() {
+        static std::shared_ptr<Seam> installed;
+        return installed;
+    }
+    static std::shared_ptr<Seam> Current() {
+        if (Installed()) return Installed();
+        static const std::shared_ptr<Seam> fallback = std::make_shared<Default>();
+        return fallback;
+    }
+    static std::shared_ptr<Seam> Install(std::shared_ptr<Seam> impl) {
+        std::shared_ptr<Seam> previous = std::move(Installed());
+        Installed() = std::move(impl);
+        return previous;
+    }
+};
+
+class NoGameManager final : public PlayerStoreGameManager {
+public:
+    void OnChangePlayer() override {}
+    const std::vector<std::int32_t>& GetSubscriptionPlayerIdList() override {
+        static const std::vector<std::int32_t> none;
+        return none;
+    }
+};
+
+class NoStageTable final : public PlayerStoreStageTable {
+public:
+    std::int32_t GetTotalMyStarNum(Korvo::ModeType) override { return 0; }
+    std::int32_t GetTotalMyPerfectCount() override { return 0; }
+};
+
+class NoGameServices final : public PlayerStoreGameServices {
+public:
+    void SetScore(std::string_view, std::int64_t) override {}
+};
+
+class NoAudio final : public PlayerStoreAudio {
+public:
+    void SetCategoryVolume(std::string_view, float) override {}
+};
+
+class EnglishOnly final : public PlayerStoreLocalization {
+public:
+    std::vector<std::string> KnownLanguages() override { return {"en"}; }
+    void SetCurrentLanguage(const std::string&) override {}
+};
+
+using GameManagerSlot = Slot<PlayerStoreGameManager, NoGameManager>;
+using StageTableSlot = Slot<PlayerStoreStageTable, NoStageTable>;
+using GameServicesSlot = Slot<PlayerStoreGameServices, NoGameServices>;
+using AudioSlot = Slot<PlayerStoreAudio, NoAudio>;
+using LocalizationSlot = Slot<PlayerStoreLocalization, EnglishOnly>;
+
+}  // namespace
+
+std::shared_ptr<PlayerStoreGameManager> PlayerStoreGameManager::Current() { return GameManagerSlot::Current(); }
+bool PlayerStoreGameManager::IsInstalled() { return GameManagerSlot::Installed() != nullptr; }
+std::shared_ptr<PlayerStoreGameManager> PlayerStoreGameManager::Install(std::shared_ptr<PlayerStoreGameManager> impl) {
+    return GameManagerSlot::Install(std::move(impl));
+}
+
+std::shared_ptr<PlayerStoreStageTable> PlayerStoreStageTable::Current() { return StageTableSlot::Current(); }
+bool PlayerStoreStageTable::IsInstalled() { return StageTableSlot::Installed() != nullptr; }
+std::shared_ptr<PlayerStoreStageTable> PlayerStoreStageTable::Install(std::shared_ptr<PlayerStoreStageTable> impl) {
+    return StageTableSlot::Install(std::move(impl));
+}
+
+std::shared_ptr<PlayerStoreGameServices> PlayerStoreGameServices::Current() { return GameServicesSlot::Current(); }
+bool PlayerStoreGameServices::IsInstalled() { return GameServicesSlot::Installed() != nullptr; }
+std::shared_ptr<PlayerStoreGameServices> PlayerStoreGameServices::Install(std::shared_ptr<PlayerStoreGameServices> impl) {
+    return GameServicesSlot::Install(std::move(impl));
+}
+
+std::shared_ptr<PlayerStoreAudio> PlayerStoreAudio::Current() { return AudioSlot::Current(); }
+bool PlayerStoreAudio::IsInstalled() { return AudioSlot::Installed() != nullptr; }
+std::shared_ptr<PlayerStoreAudio> PlayerStoreAudio::Install(std::shared_ptr<PlayerStoreAudio> impl) {
+    return AudioSlot::Install(std::move(impl));
+}
+
+std::shared_ptr<PlayerStoreLocalization> PlayerStoreLocalization::Current() { return LocalizationSlot::Current(); }
+bool PlayerStoreLocalization::IsInstalled() { return LocalizationSlot::Installed() != nullptr; }
+std::shared_ptr<PlayerStoreLocalization> PlayerStoreLocalization::Install(std::shared_ptr<PlayerStoreLocalization> impl) {
+    return LocalizationSlot::Install(std::move(impl));
+}
