@@ -324,11 +324,13 @@ private:
         const std::string word = NextWord();
         const char* first = word.data();
         const char* last = word.data() + word.size();
-        if (word.find('.') == std::string::npos) {
+        // Integers stay integers; anything with a fraction or an exponent (the writer prints
+        // large doubles as "1E+18") and integers too big for 64 bits read as doubles.
+        if (word.find_first_of(".eE") == std::string::npos) {
             std::int64_t parsed = 0;
             const auto r = std::from_chars(first, last, parsed);
-            if (r.ec != std::errc() || r.ptr != last) parsed = 0;
-            return Value(parsed);
+            if (r.ec == std::errc() && r.ptr == last) return Value(parsed);
+            if (r.ec != std::errc::result_out_of_range) return Value(std::int64_t{0});
         }
         double parsed = 0.0;
         const auto r = std::from_chars(first, last, parsed, std::chars_format::general);

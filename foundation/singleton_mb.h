@@ -94,6 +94,7 @@ template <class T>
 class SingletonMB : public platform::Component {
 public:
     static T* instance() {
+        if (T* live = _instance.Get()) return live;
         Korvo::detail::RegisterResetOnce<SingletonMB<T>>(&ResetInstanceForTests);
         return Korvo::detail::ReadComponentSingleton<T>(
             _instance, "[SingletonMB] ", "_" + Korvo::detail::DottedTypeName(platform::TypeName<T>()), true);

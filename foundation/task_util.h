@@ -7,6 +7,8 @@
 // The wait is the engine's timed wait: scaled game time (paused by a time scale of 0), or real
 // time when realtime is true. A delay of 0 or less runs the action in the next frame, never
 // inside DelayCall. An action that throws is logged by the engine and not retried.
+// The task belongs to no component: an action that reaches a component captures a
+// platform::Handle and tests it (or the component stops the task in its OnDestroy).
 #include <functional>
 
 #include "platform/engine/routine.h"

@@ -71,7 +71,7 @@ protected:
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
     virtual void OnDestroy() {}
-    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/engine/engine.h"
+#include "platform/services/service_callbacks.h"
 
 #include <algorithm>
 
@@ -116,6 +117,9 @@ void Engine::RunFrame() {
     w.unscaledElapsed += d;
 
     RunHooks(FrameHook::PollInput, FramePhase::PollInput);
+    // Answers that the OS and the vendor stand-ins posted since the last frame are handed to
+    // the game on the main thread, before any component runs.
+    ServiceCallbacks::RunPending();
     RunHooks(FrameHook::Gestures, FramePhase::Gestures);
     UpdatePhase();
     w.phase = FramePhase::Routines;
@@ -175,6 +179,7 @@ void Engine::Reset() {
     w.pendingDestroy.clear();
     detail::StopEveryRoutine();
     w.deferred.clear();
+    ServiceCallbacks::Clear();  // answers meant for the objects just destroyed
     detail::CompactComponents();
     w.frameCount = 0;
     w.delta = w.unscaledDelta = 0;

@@ -20,7 +20,8 @@
 //
 // One frame (Engine::RunFrame) runs, in this order:
 //   1. the clock is read: frame count +1, unscaled delta, scaled delta = unscaled x time scale
-//   2. PollInput hooks          (the input layer fills its state)
+//   2. PollInput hooks          (the input layer fills its state), then the answers posted to
+//      platform::ServiceCallbacks since the last frame
 //   3. Gestures hooks           (touch gestures)
 //   4. update: OnStart of newly enabled components, then OnUpdate of every enabled one
 //   5. routines: those whose wait is over (seconds, real seconds, frames, conditions, other

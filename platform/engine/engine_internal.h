@@ -43,7 +43,6 @@ struct EngineAccess {
 
     static std::vector<std::unique_ptr<Node>>& Children(Node& n) { return n.children_; }
     static std::vector<std::unique_ptr<Component>>& Components(Node& n) { return n.components_; }
-    static Node*& Parent(Node& n) { return n.parent_; }
     static Node* NewNode(std::string name) { return new Node(std::move(name)); }
 };
 

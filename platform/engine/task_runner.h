@@ -2,7 +2,8 @@
 // The frame-driven task runner: runs a routine that belongs to no component. The routine's
 // first step runs inside Start; it is then stepped by the frame loop after each of its waits
 // (co_await NextFrame() for one step per frame, a timed wait for a delay). Tasks survive
-// scene loads and end only by finishing, failing or Stop (or Engine::Reset).
+// scene loads and end only by finishing, failing or Stop (or Engine::Reset), so a task that
+// reaches a component keeps a Handle to it, never a bare pointer.
 #include <string>
 
 #include "platform/engine/routine.h"

@@ -184,7 +184,7 @@ TEST(MiniJsonRead, Numbers) {
         {"12", 12},
         {"-7", -7},
         {"007", 7},
-        {"1e5", 0},  // exponent without "." does not read as an integer
+        {"1e5", 100000.0},  // an exponent reads as a double, so the writer's "1E+18" reads back
         {"-0.5", -0.5},
         {"1.5e3", 1500.0},
         {"1.5E-3", 0.0015},
@@ -196,7 +196,7 @@ TEST(MiniJsonRead, Numbers) {
         {"1.0e999", 0.0},
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-        {"9223372036854775808", 0},
+        {"9223372036854775808", 9223372036854775808.0},  // past 64 bits: a double, not 0
         {"[1,-2.25]", List{1, -2.25}},
     };
     for (const auto& c : cases) {
@@ -325,4 +325,16 @@ TEST(MiniJsonValue, TypedAccessChecksTheKind) {
     d.Set("b", 4);
     EXPECT_EQ(Json::Serialize(Value(d)), R"({"a":1,"c":3,"b":4})");
     EXPECT_EQ(d.At("c"), Value(3));
+}
+
+TEST(MiniJsonRead, ExponentAndHugeNumbersReadAsDoubles) {
+    // The writer prints large doubles in exponent form; they must read back as the same value.
+    for (double d : {1e18, 1.5e300, 1e-05, 123456789012345680.0}) {
+        const Value back = Json::Deserialize(Json::Serialize(Value(d)));
+        ASSERT_EQ(back.Kind(), Korvo::MiniJSON::ValueKind::Double) << d;
+        EXPECT_DOUBLE_EQ(back.AsDouble(), d);
+    }
+    EXPECT_DOUBLE_EQ(Json::Deserialize("99999999999999999999").AsDouble(), 1e20);
+    EXPECT_EQ(Json::Deserialize("42").AsInt(), 42);
+    EXPECT_EQ(Json::Deserialize("4x2").AsInt(), 0);
 }
