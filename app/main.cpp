@@ -1,26 +1,74 @@
-// Korvo Slide: starts the engine. Until the screens exist the game runs headless: it builds an
-// empty start-up scene, runs one second of frames at the target frame rate and exits.
-#include <chrono>
+// Korvo Slide on the desktop: opens the window and runs the game until it is closed (or, with
+// --offscreen, draws a few frames into a PNG file without any display).
 #include <cstdio>
-#include <thread>
+#include <exception>
+#include <memory>
 
+#include "app/app_options.h"
+#include "app/placeholder_scene.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/window_app.h"
+
+namespace {
+
+int RunOffscreen(const korvo_app::AppOptions& o) {
+    using namespace platform;
+    // A steady 60 frames a second, however fast the machine draws.
+    auto clock = std::make_shared<FakeMonotonicClock>();
+    Time::SetClock(clock);
+    sdl::OffscreenRenderer out(o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
+    SceneManager::Load(korvo_app::kPlaceholderScene);
+    const long long frames = o.frames > 0 ? o.frames : 30;
+    for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) {
+        clock->Advance(1.0 / 60.0);
+        Engine::RunFrame();
+    }
+    out.Render();
+    out.SavePng(*o.offscreenFile);
+    std::printf("Korvo Slide: wrote frame %lld to %s\n", static_cast<long long>(Time::FrameCount()),
+                o.offscreenFile->c_str());
+    return 0;
+}
+
+int RunWindow(const korvo_app::AppOptions& o) {
+    using namespace platform;
+    sdl::WindowOptions wo;
+    if (o.width > 0) {
+        wo.width = o.width;
+        wo.height = o.height;
+    }
+    sdl::WindowApp app(wo);
+    Audio::StartDesktopAudio();
+    SceneManager::Load(korvo_app::kPlaceholderScene);
+    app.Run(o.frames);
+    Audio::Reset();  // closes the audio device before the window goes
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace platform;
-    std::printf("Korvo Slide: the engine runs headless (no window yet); one second of frames.\n");
-    Time::SetTargetFrameRate(60);
-    SceneManager::Register("Start", [] { Node::Create("Start"); });
-    SceneManager::Load("Start");
-    const auto frame = std::chrono::microseconds(1000000 / 60);
-    for (int i = 0; i < 60 && !Application::QuitRequested(); ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        Engine::RunFrame();
-        std::this_thread::sleep_until(begin + frame);
+    try {
+        const korvo_app::AppOptions o = korvo_app::ParseAppOptions(argc, argv);
+        if (o.help) {
+            std::fputs(korvo_app::AppUsage(), stdout);
+            return 0;
+        }
+        platform::Time::SetTargetFrameRate(60);
+        korvo_app::RegisterPlaceholderScene();
+        return o.offscreenFile ? RunOffscreen(o) : RunWindow(o);
+    } catch (const korvo_app::UsageError& e) {
+        std::fprintf(stderr, "korvo_slide: %s\n%s", e.what(), korvo_app::AppUsage());
+        return 2;
+    } catch (const platform::sdl::SdlException& e) {
+        std::fprintf(stderr,
+                     "korvo_slide: %s\n(no display? run it under xvfb-run, or draw off-screen with --offscreen out.png)\n",
+                     e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvo_slide: %s\n", e.what());
+        return 1;
     }
-    Application::NotifyQuit();
-    std::printf("Korvo Slide: ran %lld frames in scene \"%s\".\n", static_cast<long long>(Time::FrameCount()),
-                SceneManager::ActiveSceneName().c_str());
-    return 0;
 }

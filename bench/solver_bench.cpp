@@ -3,8 +3,8 @@
 // Boards come from a list file, one board a line, in the list form of the puzzle tables
 // ("col,row,orientation,type,length" entries separated by spaces) or the 36-character grid form;
 // lines starting with "//" are comments. The list is KORVO_BENCH_BOARDS when set, otherwise
-// bench/hard_boards.txt. When the packaged database assets/puzzles.db exists, its hard-pack
-// boards of 40 moves or more are added.
+// bench/hard_boards.txt. When the packaged database assets/puzzles.db exists, its boards of
+// 40 moves or more are added.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -110,20 +110,27 @@ void LoadDatabase(const std::string& path, std::vector<BenchBoard>& boards) {
         sqlite3_close(db);
         return;
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM puzzles_hard", -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int mode = sqlite3_column_int(stmt, 1);
-            const int minMoves = sqlite3_column_int(stmt, 2);
-            const unsigned char* map = sqlite3_column_text(stmt, 3);
-            const int id = sqlite3_column_int(stmt, 4);
-            Board board;
-            if (minMoves >= 40 && map != nullptr && ParseGrid(reinterpret_cast<const char*>(map), board)) {
-                boards.push_back({"db" + std::to_string(mode) + "_" + std::to_string(id), board});
+    // Columns by position: 1 mode, 2 minimum moves, 3 map, 4 stage id.
+    auto readTable = [&](const char* query, bool grid, const char* prefix) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, query, -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const int mode = sqlite3_column_int(stmt, 1);
+                const int minMoves = sqlite3_column_int(stmt, 2);
+                const unsigned char* map = sqlite3_column_text(stmt, 3);
+                const int id = sqlite3_column_int(stmt, 4);
+                if (minMoves < 40 || map == nullptr) continue;
+                const std::string text(reinterpret_cast<const char*>(map));
+                Board board;
+                if (grid ? ParseGrid(text, board) : ParseList(text, board)) {
+                    boards.push_back({prefix + std::to_string(mode) + "_" + std::to_string(id), board});
+                }
             }
         }
-    }
-    sqlite3_finalize(stmt);
+        sqlite3_finalize(stmt);
+    };
+    readTable("SELECT * FROM puzzles", false, "db");
+    readTable("SELECT * FROM puzzles_hard", true, "dbhard");
     sqlite3_close(db);
 }
 

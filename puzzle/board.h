@@ -41,6 +41,11 @@ public:
     // Shares an existing block array (raises ArgumentNullException for a null array).
     Board(std::int32_t highlightIndex, std::shared_ptr<std::vector<Block>> blocks);
 
+    // Copying shares the block array. There are no move operations on purpose: a board that
+    // was moved from would have no array, so moving copies and every board keeps one.
+    Board(const Board&) = default;
+    Board& operator=(const Board&) = default;
+
     const std::string& ID() const { return _id; }
     void SetID(std::string id) { _id = std::move(id); }
     // The shared block array: writing an element changes every copy of this board.

@@ -32,36 +32,36 @@ bool BoardSpace::Supports(const Board& board) {
 
 BoardSpace::BoardSpace(const Board& start) : _blocks(start.Blocks()) {
     if (!Supports(start)) throw platform::ArgumentException("BoardSpace: board layout not supported");
-    _slotOf.assign(_blocks.size(), -1);
     for (std::size_t i = 0; i < _blocks.size(); ++i) {
         const Block& b = _blocks[i];
-        const std::int32_t pos = b.IsHorizontal() ? b._col : b._row;
-        if (b.BlockType() == Korvo::BlockType::obstacleFixed) {
+        const bool horizontal = b.IsHorizontal();
+        const std::int32_t pos = horizontal ? b._col : b._row;
+        const std::int32_t line = horizontal ? b._row : b._col;
+        // Cells of the block at position p along its line, in both layouts.
+        auto cells = [&](std::int32_t p, std::uint64_t& rowMajor, std::uint64_t& colMajor) {
             for (std::int32_t k = 0; k < b._length; ++k) {
-                const std::int32_t r = b.IsHorizontal() ? b._row : b._row + k;
-                const std::int32_t c = b.IsHorizontal() ? b._col + k : b._col;
-                _fixedOcc |= std::uint64_t{1} << (r * kStride + c);
+                const std::int32_t r = horizontal ? line : p + k;
+                const std::int32_t c = horizontal ? p + k : line;
+                rowMajor |= Bit(r, c);
+                colMajor |= Bit(c, r);
             }
+        };
+        if (b.BlockType() == Korvo::BlockType::obstacleFixed) {
+            cells(pos, _fixedOcc, _fixedOccT);
             continue;
         }
         Mover m;
         m.shift = static_cast<std::int32_t>(_movers.size()) * 3;
         m.index = static_cast<std::int32_t>(i);
         m.length = b._length;
-        m.horizontal = b.IsHorizontal();
-        m.lineBit = m.horizontal ? b._row * kStride : b._col;
-        m.rightReach = (i == 0 ? 7 : 6) - b._length;
-        // Cells at every position along the line; the player's row has one column beyond the edge.
-        const std::int32_t lastCell = (m.horizontal && i == 0) ? Board::Width : Board::Width - 1;
-        for (std::int32_t p = 0; p < 8; ++p) {
-            if (p + b._length - 1 > lastCell) break;
-            std::uint64_t mask = 0;
-            for (std::int32_t k = 0; k < b._length; ++k) {
-                mask |= std::uint64_t{1} << (m.horizontal ? m.lineBit + p + k : m.lineBit + (p + k) * kStride);
-            }
-            m.mask[static_cast<std::size_t>(p)] = mask;
+        m.horizontal = horizontal;
+        m.lineShift = line * 8;
+        m.reach = horizontal ? (i == 0 ? 7 : 6) - b._length : Board::Height - b._length;
+        // Positions along the line; the player's row has one column beyond the edge.
+        const std::int32_t lastCell = (horizontal && i == 0) ? Board::Width : Board::Width - 1;
+        for (std::int32_t p = 0; p < 8 && p + b._length - 1 <= lastCell; ++p) {
+            cells(p, m.mask[static_cast<std::size_t>(p)], m.maskT[static_cast<std::size_t>(p)]);
         }
-        _slotOf[i] = static_cast<std::int32_t>(_movers.size());
         _startKey |= Key(pos) << m.shift;
         _movers.push_back(m);
     }

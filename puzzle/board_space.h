@@ -43,65 +43,67 @@ public:
     // Index of the block whose position differs between two positions one move apart, -1 if none.
     std::int32_t MovedBlock(Key from, Key to) const;
 
+    // The player block's length.
+    std::int32_t PlayerLength() const { return _blocks[0]._length; }
+
+    // The most moves one position can have: five a block, six for a player block of length 1.
+    static constexpr std::size_t kMaxChildren = MaxMovable * 6;
+
     // Calls f(childKey, blockIndex) for every legal single move, in Board::GetLegalMoves order.
+    // The moves of block skipBlock (an array index; -1 for none) are left out.
     template <class F>
-    void ForEachChild(Key key, F&& f) const {
+    void ForEachChild(Key key, F&& f, std::int32_t skipBlock = -1) const {
+        // Occupied cells, row by row (occ) and column by column (occT), one byte a line.
         std::uint64_t occ = _fixedOcc;
-        for (const Mover& m : _movers) occ |= m.mask[(key >> m.shift) & 7u];
+        std::uint64_t occT = _fixedOccT;
         for (const Mover& m : _movers) {
-            const std::int32_t pos = static_cast<std::int32_t>((key >> m.shift) & 7u);
+            const std::size_t pos = (key >> m.shift) & 7u;
+            occ |= m.mask[pos];
+            occT |= m.maskT[pos];
+        }
+        for (const Mover& m : _movers) {
+            if (m.index == skipBlock) continue;
+            const auto pos = static_cast<std::uint32_t>((key >> m.shift) & 7u);
             const Key base = key & ~(Key{7} << m.shift);
+            const auto line = static_cast<std::uint32_t>(((m.horizontal ? occ : occT) >> m.lineShift) & 0xFFu);
+            // Free cells before the block (left or up): down to the nearest taken cell or the edge.
+            const std::uint32_t low = line & ((1u << pos) - 1u);
+            const std::uint32_t before = low != 0 ? pos - 1u - static_cast<std::uint32_t>(31 - __builtin_clz(low)) : pos;
+            // Free cells after the block (right or down), at most reach - pos; none at the right edge.
+            std::int32_t afterCount = m.reach - static_cast<std::int32_t>(pos);
+            if (static_cast<std::int32_t>(pos) + m.length == Board::Width || afterCount < 0) afterCount = 0;
+            const auto after = static_cast<std::uint32_t>(
+                __builtin_ctz((line >> (pos + static_cast<std::uint32_t>(m.length))) | (1u << afterCount)));
+            // Horizontal: right moves, then left; vertical: up, then down; farthest first.
             if (m.horizontal) {
-                // Right: leading cells pos + len, pos + len + 1, .. on the block's row.
-                std::int32_t rightCount = m.rightReach - pos;
-                if (pos + m.length == Board::Width) rightCount = 0;
-                std::int32_t right = 0;
-                std::uint64_t cell = std::uint64_t{1} << (m.lineBit + pos + m.length);
-                while (right < rightCount && (occ & cell) == 0) {
-                    ++right;
-                    cell <<= 1;
-                }
-                std::int32_t left = 0;
-                cell = std::uint64_t{1} << (m.lineBit + pos);
-                while (left < pos && (occ & (cell >> 1)) == 0) {
-                    ++left;
-                    cell >>= 1;
-                }
-                for (std::int32_t p = pos + right; p > pos; --p) f(base | (Key(p) << m.shift), m.index);
-                for (std::int32_t p = pos - left; p < pos; ++p) f(base | (Key(p) << m.shift), m.index);
+                for (std::uint32_t p = pos + after; p > pos; --p) f(base | (Key(p) << m.shift), m.index);
+                for (std::uint32_t p = pos - before; p < pos; ++p) f(base | (Key(p) << m.shift), m.index);
             } else {
-                // Up: cells above the top cell; down: cells below the bottom cell, in the column.
-                std::int32_t up = 0;
-                while (up < pos && (occ & (std::uint64_t{1} << (m.lineBit + (pos - 1 - up) * kStride))) == 0) ++up;
-                const std::int32_t downCount = Board::Height - m.length - pos;
-                std::int32_t down = 0;
-                while (down < downCount &&
-                       (occ & (std::uint64_t{1} << (m.lineBit + (pos + m.length + down) * kStride))) == 0) {
-                    ++down;
-                }
-                for (std::int32_t p = pos - up; p < pos; ++p) f(base | (Key(p) << m.shift), m.index);
-                for (std::int32_t p = pos + down; p > pos; --p) f(base | (Key(p) << m.shift), m.index);
+                for (std::uint32_t p = pos - before; p < pos; ++p) f(base | (Key(p) << m.shift), m.index);
+                for (std::uint32_t p = pos + after; p > pos; --p) f(base | (Key(p) << m.shift), m.index);
             }
         }
     }
 
 private:
-    // Cell (row, col) is bit row * kStride + col; column 6 holds the player's cell beyond the exit.
-    static constexpr int kStride = 8;
+    // Cell (row, col) is bit row * 8 + col of occ (column 6 holds the player's cell beyond the
+    // exit) and bit col * 8 + row of occT.
+    static std::uint64_t Bit(std::int32_t line, std::int32_t at) { return std::uint64_t{1} << (line * 8 + at); }
 
     struct Mover {
-        std::array<std::uint64_t, 8> mask{};  // cells covered at each position along the line
-        std::int32_t shift = 0;               // bit offset of the position in the key
-        std::int32_t index = 0;               // index in the block array
+        std::array<std::uint64_t, 8> mask{};   // cells covered at each position, row-major
+        std::array<std::uint64_t, 8> maskT{};  // the same, column-major
+        std::int32_t shift = 0;                // bit offset of the position in the key
+        std::int32_t index = 0;                // index in the block array
         std::int32_t length = 0;
-        std::int32_t lineBit = 0;     // horizontal: bit of (row, 0); vertical: bit of (0, col)
-        std::int32_t rightReach = 0;  // horizontal: farthest column the right-hand scan may reach
+        std::int32_t lineShift = 0;  // bit offset of the block's line: row * 8 in occ, col * 8 in occT
+        std::int32_t reach = 0;      // farthest position the right or down scan may reach
         bool horizontal = false;
     };
 
     std::vector<Block> _blocks;           // the start blocks
-    std::vector<std::int32_t> _slotOf;    // array index -> mover slot, -1 for fixed obstacles
     std::vector<Mover> _movers;           // movable blocks in array order
     std::uint64_t _fixedOcc = 0;
+    std::uint64_t _fixedOccT = 0;
     Key _startKey = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Open-addressing set of 64-bit keys (linear probing, power-of-two table, at most half full).
 // All-ones is reserved as the empty mark; compact board keys never use their top bit.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,20 @@ public:
     }
 
     std::size_t Size() const { return _size; }
+    std::size_t Capacity() const { return _table.size(); }
+
+    // Empties the set. The table keeps its size, so a set reused for searches of similar size
+    // never grows again; a table past maxKeep slots is given back for a small one.
+    void Clear(std::size_t maxKeep = std::size_t{1} << 20) {
+        if (_table.size() > maxKeep) {
+            std::vector<std::uint64_t>().swap(_table);
+            _size = 0;
+            Rehash(1024);
+            return;
+        }
+        std::fill(_table.begin(), _table.end(), kEmpty);
+        _size = 0;
+    }
 
     // Adds key; false when it was already there.
     bool Insert(std::uint64_t key) {
@@ -29,6 +44,9 @@ public:
         if (++_size * 2 > _table.size()) Rehash(_table.size() * 2);
         return true;
     }
+
+    // Hints the cache line of key's slot, ahead of an Insert or Contains.
+    void Prefetch(std::uint64_t key) const { __builtin_prefetch(&_table[Slot(key)]); }
 
     bool Contains(std::uint64_t key) const {
         std::size_t i = Slot(key);

@@ -1,11 +1,13 @@
 #include "puzzle/puzzle.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
 
+#include "platform/engine/engine_time.h"
 #include "platform/runtime/errors.h"
 #include "puzzle/board_space.h"
 #include "puzzle/key_set.h"
@@ -52,16 +54,51 @@ namespace {
 
 constexpr std::size_t kInitialQueueCapacity = 1024;
 
+// Buffers of the compact search, reusable from one search to the next so that repeated searches
+// (hints, the puzzle generator) neither page in fresh memory nor regrow their tables.
+struct FastWorkspace {
+    KeySet known{kInitialQueueCapacity};
+    std::vector<BoardSpace::Key> keys;
+    std::vector<std::int32_t> parents;
+    std::vector<std::int8_t> moved;  // block slid to reach each node, -1 for the start
+
+    void Reset() {
+        // Buffers grown past this many nodes are given back rather than kept.
+        constexpr std::size_t kKeepNodes = std::size_t{1} << 19;
+        known.Clear();
+        if (keys.capacity() > kKeepNodes) {
+            std::vector<BoardSpace::Key>().swap(keys);
+            std::vector<std::int32_t>().swap(parents);
+            std::vector<std::int8_t>().swap(moved);
+        }
+        keys.clear();
+        parents.clear();
+        moved.clear();
+        keys.reserve(kInitialQueueCapacity);
+        parents.reserve(kInitialQueueCapacity);
+        moved.reserve(kInitialQueueCapacity);
+    }
+};
+
 // Breadth-first search over compact keys. The node list doubles as the queue: nodes are
 // dequeued in the order they were added.
 class FastEngine final : public SolutionSearch::Engine {
 public:
-    explicit FastEngine(const Board& initial) : _initial(initial), _space(initial), _known(kInitialQueueCapacity) {
-        _keys.reserve(kInitialQueueCapacity);
-        _parents.reserve(kInitialQueueCapacity);
+    // Works in the given workspace, or in one of its own when none is given.
+    FastEngine(const Board& initial, FastWorkspace* workspace)
+        : _initial(initial),
+          _space(initial),
+          _own(workspace == nullptr ? std::make_unique<FastWorkspace>() : nullptr),
+          _ws(workspace == nullptr ? *_own : *workspace),
+          _known(_ws.known),
+          _keys(_ws.keys),
+          _parents(_ws.parents),
+          _moved(_ws.moved) {
+        _ws.Reset();
         // The start key is not marked known: the start can come round once more, two moves deep.
         _keys.push_back(_space.StartKey());
         _parents.push_back(-1);
+        _moved.push_back(-1);
     }
 
     bool Step(std::int64_t maxNodes) override {
@@ -78,19 +115,49 @@ public:
                 finished = true;
                 return true;
             }
+            // Children first into a small buffer, so that their set slots can be fetched ahead.
+            std::size_t count = 0;
+            _space.ForEachChild(
+                key,
+                [&](BoardSpace::Key child, std::int32_t block) {
+                    _known.Prefetch(child);
+                    _children[count] = child;
+                    _childBlock[count] = static_cast<std::int8_t>(block);
+                    ++count;
+                },
+                SkippableBlock(current));
             const auto parent = static_cast<std::int32_t>(current);
-            _space.ForEachChild(key, [&](BoardSpace::Key child, std::int32_t) {
-                if (_known.Insert(child)) {
-                    _keys.push_back(child);
+            for (std::size_t c = 0; c < count; ++c) {
+                if (_known.Insert(_children[c])) {
+                    _keys.push_back(_children[c]);
                     _parents.push_back(parent);
+                    _moved.push_back(_childBlock[c]);
                 }
-            });
+            }
             ++expanded;
         }
         return false;
     }
 
 private:
+    // The block whose moves from this node can only lead to known positions, or -1.
+    //
+    // A node reached by sliding block i has, for block i, the same free run along its line as its
+    // parent had: every other position of block i in that run is a sibling already generated,
+    // and the way back is the parent. Two exceptions: the start position itself is not marked
+    // known (so a depth-1 node may lead back to it), and a parent whose player block stood at the
+    // right edge was offered no exit move, which its child may now make.
+    std::int32_t SkippableBlock(std::size_t node) const {
+        const std::int32_t parent = _parents[node];
+        if (parent <= 0) return -1;
+        const std::int32_t block = _moved[node];
+        if (block == 0 &&
+            _space.PlayerColumn(_keys[static_cast<std::size_t>(parent)]) + _space.PlayerLength() == Board::Width) {
+            return -1;
+        }
+        return block;
+    }
+
     void BuildSolution(std::size_t goal) {
         auto result = std::make_shared<BoardSolution>();
         std::int32_t moves = 0;
@@ -111,10 +178,15 @@ private:
 
     Board _initial;
     BoardSpace _space;
-    KeySet _known;
-    std::vector<BoardSpace::Key> _keys;
-    std::vector<std::int32_t> _parents;
+    std::unique_ptr<FastWorkspace> _own;
+    FastWorkspace& _ws;
+    KeySet& _known;
+    std::vector<BoardSpace::Key>& _keys;
+    std::vector<std::int32_t>& _parents;
+    std::vector<std::int8_t>& _moved;
     std::size_t _head = 0;
+    std::array<BoardSpace::Key, BoardSpace::kMaxChildren> _children{};
+    std::array<std::int8_t, BoardSpace::kMaxChildren> _childBlock{};
 };
 
 // The search exactly as over boards: a queue of nodes and a map from board key to board.
@@ -171,7 +243,7 @@ private:
 };
 
 std::unique_ptr<SolutionSearch::Engine> MakeEngine(const Board& initial) {
-    if (BoardSpace::Supports(initial)) return std::make_unique<FastEngine>(initial);
+    if (BoardSpace::Supports(initial)) return std::make_unique<FastEngine>(initial, nullptr);
     return std::make_unique<ReferenceEngine>(initial);
 }
 
@@ -180,9 +252,17 @@ std::unique_ptr<SolutionSearch::Engine> MakeEngine(const Board& initial) {
 // ---- Public operations ------------------------------------------------------------------------
 
 std::shared_ptr<BoardSolution> Puzzle::FindSolutionBFS(const Board& initial) {
-    std::unique_ptr<SolutionSearch::Engine> engine = MakeEngine(initial);
-    engine->Step(std::numeric_limits<std::int64_t>::max());
-    return engine->solution;
+    if (BoardSpace::Supports(initial)) {
+        // The one-piece search runs to its end without calling out, so one workspace per thread
+        // serves every call.
+        thread_local FastWorkspace workspace;
+        FastEngine engine(initial, &workspace);
+        engine.Step(std::numeric_limits<std::int64_t>::max());
+        return engine.solution;
+    }
+    ReferenceEngine engine(initial);
+    engine.Step(std::numeric_limits<std::int64_t>::max());
+    return engine.solution;
 }
 
 std::shared_ptr<BoardSolution> PuzzleReference::FindSolutionBFS(const Board& initial, std::int64_t* expanded) {
@@ -190,6 +270,12 @@ std::shared_ptr<BoardSolution> PuzzleReference::FindSolutionBFS(const Board& ini
     engine.Step(std::numeric_limits<std::int64_t>::max());
     if (expanded != nullptr) *expanded = engine.expanded;
     return engine.solution;
+}
+
+platform::Routine Puzzle::FindSolutionBFS_CRT(Board initial, SolveAction onSolve) {
+    SolutionSearch search(initial);
+    while (!search.RunFrame(platform::Time::DeltaTime())) co_await platform::NextFrame();
+    if (onSolve) onSolve(search.Solution());
 }
 
 SolutionSearch::SolutionSearch(const Board& initial) : _engine(MakeEngine(initial)) {}

@@ -7,9 +7,11 @@
 // 5). The start entry is the board passed in (it shares its block array); every later entry
 // owns a new array and carries in HighlightIndex the index of the block its move slid.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/routine.h"
 #include "puzzle/board.h"
 
 // Boards of a solution as a stack: the start on top, the goal at the bottom. Indexing and
@@ -52,11 +54,19 @@ struct BoardSolution {
 
 class Puzzle {
 public:
+    using SolveAction = std::function<void(std::shared_ptr<BoardSolution>)>;
+
     Puzzle() = default;
 
     // The shortest solution from initial, or none (nullptr) when the position has none. A start
     // position that already satisfies the goal gives 0 moves and the start board alone.
     static std::shared_ptr<BoardSolution> FindSolutionBFS(const Board& initial);
+
+    // The same search spread over frames (see SolutionSearch), for the routine runner: the first
+    // slice runs in the frame that starts it, each later one a frame after the last, timed by the
+    // engine's frame duration. Ends by calling onSolve with the solution or none. A routine that
+    // is stopped before it ends never calls onSolve.
+    static platform::Routine FindSolutionBFS_CRT(Board initial, SolveAction onSolve);
 };
 
 // The same search, resumable: each RunFrame expands nodes until the frame durations added up

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board_builders.h"
+#include "platform/engine/task_runner.h"
+#include "platform/engine/test_engine.h"
 #include "platform/runtime/errors.h"
 #include "puzzle/board_space.h"
 #include "puzzle/puzzle.h"
@@ -256,4 +258,54 @@ TEST(SearchTest, BoardStackReadsFromTheTop) {
     EXPECT_EQ(stack.Pop().Blocks()[0].Column(), 0);
     EXPECT_EQ(stack.Peek().Blocks()[0].Column(), 5);
     EXPECT_THROW(stack[1], platform::IndexOutOfRangeException);
+}
+
+TEST(SearchRoutineTest, RunsOverFramesAndHandsOverTheSolution) {
+    platform::TestEngine engine;
+    const Board start = MediumBoard();
+    SolutionSearch whole(start);
+    whole.RunToEnd();
+
+    int calls = 0;
+    std::shared_ptr<BoardSolution> result;
+    platform::Task task = platform::TaskRunner::Start(
+        Puzzle::FindSolutionBFS_CRT(start, [&](std::shared_ptr<BoardSolution> s) {
+            ++calls;
+            result = std::move(s);
+        }));
+    int frames = 0;
+    while (calls == 0) {
+        ASSERT_LT(frames, 1000);
+        engine.Step(1.0 / 30.0);  // 9 nodes a frame
+        ++frames;
+    }
+    EXPECT_EQ(calls, 1);
+    // About nine nodes a frame after a first slice in the starting call.
+    EXPECT_GE(frames, static_cast<int>(whole.ExpandedCount() / 10) - 2);
+    EXPECT_LE(frames, static_cast<int>(whole.ExpandedCount() / 9) + 2);
+    ExpectSameSolution(result, Puzzle::FindSolutionBFS(start), start);
+    engine.Steps(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(SearchRoutineTest, UnsolvableEndsWithNoneAndAStoppedRoutineNeverCalls) {
+    platform::TestEngine engine;
+    int calls = 0;
+    bool gotNone = false;
+    platform::Task unsolvable = platform::TaskRunner::Start(Puzzle::FindSolutionBFS_CRT(
+        Board({Player(0), Fixed(2, 4)}), [&](std::shared_ptr<BoardSolution> s) {
+            ++calls;
+            gotNone = s == nullptr;
+        }));
+    engine.Steps(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(gotNone);
+
+    int stoppedCalls = 0;
+    platform::Task stopped = platform::TaskRunner::Start(
+        Puzzle::FindSolutionBFS_CRT(MediumBoard(), [&](std::shared_ptr<BoardSolution>) { ++stoppedCalls; }));
+    engine.Step();
+    stopped.Stop();
+    engine.Steps(200);
+    EXPECT_EQ(stoppedCalls, 0);
 }

@@ -10,6 +10,7 @@
 #include "platform/engine/test_engine.h"
 #include "platform/runtime/device_clock.h"
 #include "platform/runtime/errors.h"
+#include "platform/services/reachability.h"
 #include "services/ntp_date_time.h"
 
 using platform::DateTime;
@@ -23,6 +24,8 @@ namespace {
 class TimeUtilTest : public ::testing::Test {
 protected:
     TimeUtilTest() {
+        // Offline: network time never synchronises here and no server is asked.
+        platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
         ::TimeUtil::SetLocalizer([](const std::string& key) {
             static const std::map<std::string, std::string> texts = {
                 {"@UI_0002", "d"}, {"@UI_0003", "h"}, {"@UI_0004", "m"}, {"@UI_0005", "s"},
@@ -32,7 +35,10 @@ protected:
             return it == texts.end() ? key : it->second;
         });
     }
-    ~TimeUtilTest() override { ::TimeUtil::SetLocalizer(nullptr); }
+    ~TimeUtilTest() override {
+        ::TimeUtil::SetLocalizer(nullptr);
+        platform::Reachability::SetOverride(std::nullopt);
+    }
 
     void SetLocal(DateTime local) { clock->SetLocalNow(local); }
 

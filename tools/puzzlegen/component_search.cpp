@@ -6,56 +6,91 @@ namespace puzzlegen {
 
 namespace {
 
-// Open-addressing map from compact key to position index.
+// Open-addressing map from compact key to position index. Clear is O(1): an entry counts only
+// when it carries the current generation, so one table serves every search of a thread.
 class KeyIndex {
 public:
-    static constexpr BoardSpace::Key kEmpty = ~BoardSpace::Key{0};
-
     KeyIndex() { Rehash(1 << 12); }
+
+    void Clear() {
+        _size = 0;
+        if (++_generation == 0) {  // wrapped: forget every stamp
+            for (Entry& e : _entries) e.generation = 0;
+            _generation = 1;
+        }
+    }
 
     // The index of key; when absent, key is added with value and value is returned.
     std::int32_t FindOrInsert(BoardSpace::Key key, std::int32_t value) {
         std::size_t i = Slot(key);
         while (true) {
-            if (_keys[i] == key) return _values[i];
-            if (_keys[i] == kEmpty) break;
+            Entry& e = _entries[i];
+            if (e.generation != _generation) break;
+            if (e.key == key) return e.value;
             i = (i + 1) & _mask;
         }
-        _keys[i] = key;
-        _values[i] = value;
-        if (++_size * 2 > _keys.size()) Rehash(_keys.size() * 2);
+        _entries[i] = Entry{key, value, _generation};
+        if (++_size * 2 > _entries.size()) Rehash(_entries.size() * 2);
         return value;
     }
 
 private:
+    struct Entry {
+        BoardSpace::Key key = 0;
+        std::int32_t value = 0;
+        std::uint32_t generation = 0;
+    };
+
     std::size_t Slot(BoardSpace::Key key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> _shift) & _mask;
     }
 
     void Rehash(std::size_t capacity) {
-        std::vector<BoardSpace::Key> oldKeys;
-        std::vector<std::int32_t> oldValues;
-        oldKeys.swap(_keys);
-        oldValues.swap(_values);
-        _keys.assign(capacity, kEmpty);
-        _values.assign(capacity, -1);
+        std::vector<Entry> old;
+        old.swap(_entries);
+        _entries.assign(capacity, Entry{});
         _mask = capacity - 1;
         _shift = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --_shift;
-        for (std::size_t j = 0; j < oldKeys.size(); ++j) {
-            if (oldKeys[j] == kEmpty) continue;
-            std::size_t i = Slot(oldKeys[j]);
-            while (_keys[i] != kEmpty) i = (i + 1) & _mask;
-            _keys[i] = oldKeys[j];
-            _values[i] = oldValues[j];
+        const std::uint32_t live = _generation;
+        _generation = 1;
+        for (const Entry& e : old) {
+            if (e.generation != live) continue;
+            std::size_t i = Slot(e.key);
+            while (_entries[i].generation == _generation) i = (i + 1) & _mask;
+            _entries[i] = Entry{e.key, e.value, _generation};
         }
     }
 
-    std::vector<BoardSpace::Key> _keys;
-    std::vector<std::int32_t> _values;
+    std::vector<Entry> _entries;
     std::size_t _mask = 0;
     int _shift = 64;
     std::size_t _size = 0;
+    std::uint32_t _generation = 1;
+};
+
+// The working memory of one thread's searches, kept between calls.
+struct Scratch {
+    std::vector<BoardSpace::Key> states;
+    std::vector<std::uint8_t> exitReady;
+    // Neighbours of position i: edges[edgeStart[i] .. edgeStart[i + 1]).
+    std::vector<std::int32_t> edges;
+    std::vector<std::uint32_t> edgeStart;
+    std::vector<std::int32_t> dist;
+    std::vector<std::int32_t> queue;
+    std::vector<std::uint32_t> seen;
+    KeyIndex index;
+
+    void Clear() {
+        states.clear();
+        exitReady.clear();
+        edges.clear();
+        edgeStart.clear();
+        dist.clear();
+        queue.clear();
+        seen.clear();
+        index.Clear();
+    }
 };
 
 }  // namespace
@@ -76,12 +111,13 @@ std::uint64_t PositionFingerprint(const std::vector<Block>& blocks) {
 
 ComponentSummary ExploreComponent(const BoardSpace& space, Rng& rng, std::size_t maxStates, bool withSignature) {
     ComponentSummary summary;
-    std::vector<BoardSpace::Key> states;
-    std::vector<std::uint8_t> exitReady;
-    // Neighbours of position i: edges[edgeStart[i] .. edgeStart[i + 1]).
-    std::vector<std::int32_t> edges;
-    std::vector<std::uint32_t> edgeStart;
-    KeyIndex index;
+    thread_local Scratch scratch;
+    scratch.Clear();
+    std::vector<BoardSpace::Key>& states = scratch.states;
+    std::vector<std::uint8_t>& exitReady = scratch.exitReady;
+    std::vector<std::int32_t>& edges = scratch.edges;
+    std::vector<std::uint32_t>& edgeStart = scratch.edgeStart;
+    KeyIndex& index = scratch.index;
 
     // Every position inside the board reachable from the start (goal positions are not entered).
     const BoardSpace::Key start = space.StartKey();
@@ -111,9 +147,9 @@ ComponentSummary ExploreComponent(const BoardSpace& space, Rng& rng, std::size_t
     summary.size = states.size();
 
     // Distances: 1 at the positions with the exit move, then outwards.
-    std::vector<std::int32_t> dist(states.size(), -1);
-    std::vector<std::int32_t> queue;
-    queue.reserve(states.size());
+    std::vector<std::int32_t>& dist = scratch.dist;
+    dist.assign(states.size(), -1);
+    std::vector<std::int32_t>& queue = scratch.queue;
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (exitReady[i] != 0) {
             dist[i] = 1;
@@ -135,7 +171,7 @@ ComponentSummary ExploreComponent(const BoardSpace& space, Rng& rng, std::size_t
 
     // Fingerprint, deepest start and one random start per distance (reservoir sampling).
     std::uint64_t signature = ~std::uint64_t{0};
-    std::vector<std::uint32_t> seen;
+    std::vector<std::uint32_t>& seen = scratch.seen;
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (withSignature) signature = std::min(signature, PositionFingerprint(space.Blocks(states[i])));
         if (space.PlayerColumn(states[i]) > 3) continue;

@@ -1,0 +1,56 @@
+#include "app/app_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace korvo_app {
+
+namespace {
+long long ParseCount(std::string_view text, const char* what) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 1)
+        throw UsageError(std::string(what) + " needs a whole number of at least 1, not \"" +
+                                    std::string(text) + "\"");
+    return v;
+}
+}  // namespace
+
+const char* AppUsage() {
+    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png]\n"
+           "  --frames N        quit after N frames (off-screen: render N frames, default 30)\n"
+           "  --size WxH        window or picture size in pixels (portrait 450x800 by default)\n"
+           "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n";
+}
+
+AppOptions ParseAppOptions(int argc, char** argv) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](const char* name) -> std::string_view {
+            if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            o.frames = ParseCount(value("--frames"), "--frames");
+        } else if (a == "--offscreen") {
+            o.offscreenFile = std::string(value("--offscreen"));
+        } else if (a == "--size") {
+            const std::string_view v = value("--size");
+            const auto x = v.find('x');
+            if (x == std::string_view::npos) throw UsageError("--size needs WxH, such as 720x1280");
+            const long long w = ParseCount(v.substr(0, x), "--size");
+            const long long h = ParseCount(v.substr(x + 1), "--size");
+            if (w > 8192 || h > 8192) throw UsageError("--size: at most 8192 pixels a side");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            throw UsageError("unknown argument \"" + std::string(a) + "\"");
+        }
+    }
+    return o;
+}
+
+}  // namespace korvo_app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of korvo_slide.
+//
+//   korvo_slide                        opens the window
+//   korvo_slide --frames 120           ... and quits after 120 frames
+//   korvo_slide --offscreen out.png    no window: runs 30 frames (or --frames) and writes the
+//                                      last one to out.png
+//   korvo_slide --size 720x1280        the window's (or the picture's) size
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace korvo_app {
+
+// A command line the program does not understand; the text is for the user.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct AppOptions {
+    std::optional<std::string> offscreenFile;
+    long long frames = -1;  // -1: until the window closes (off-screen: 30)
+    int width = 0;          // 0: the default size
+    int height = 0;
+    bool help = false;
+};
+
+// Raises UsageError on a bad command line.
+AppOptions ParseAppOptions(int argc, char** argv);
+const char* AppUsage();
+
+}  // namespace korvo_app

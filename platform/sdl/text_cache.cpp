@@ -1,0 +1,91 @@
+#include "platform/sdl/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace platform::sdl {
+
+TextCache::TextCache(SDL_Renderer* renderer, const ArtCatalog& catalog) : renderer_(renderer), catalog_(catalog) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : texts_) SDL_DestroyTexture(e.text.texture);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* TextCache::Font(const std::filesystem::path& file, int pixelSize) {
+    auto key = std::make_pair(file.string(), pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(key.first.c_str(), pixelSize);
+    if (!f && failed_.insert("font:" + key.first).second)
+        Log::Error(SdlError(("TextCache: opening the font " + key.first).c_str()) + "; texts in it are not drawn");
+    fonts_.emplace(std::move(key), f);
+    return f;
+}
+
+const RenderedText* TextCache::Get(std::string_view font, int pixelSize, ui::TextAlignment alignment,
+                                   std::string_view text) {
+    if (text.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    auto fit = fontFiles_.find(std::string(font));
+    if (fit == fontFiles_.end()) fit = fontFiles_.emplace(std::string(font), catalog_.FontFile(font)).first;
+    const std::filesystem::path& file = fit->second;
+
+    key_.assign(file.string());
+    key_ += '\x1f';
+    key_ += std::to_string(pixelSize);
+    key_ += '\x1f';
+    key_ += static_cast<char>('0' + static_cast<int>(alignment));
+    key_ += '\x1f';
+    key_ += text;
+    auto it = texts_.find(key_);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.text;
+    }
+    if (failed_.count(key_)) return nullptr;
+
+    TTF_Font* f = Font(file, pixelSize);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, alignment == ui::TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : alignment == ui::TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                       : TTF_WRAPPED_ALIGN_CENTER);
+    const std::string owned(text);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = owned.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, owned.c_str(), white)
+                                                           : TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), white, 0);
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    if (!t) {
+        if (s) SDL_FreeSurface(s);
+        if (failed_.size() < 1000 && failed_.insert(key_).second)
+            Log::Warning(SdlError(("TextCache: rendering a text of " + std::to_string(owned.size()) + " bytes").c_str()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Entry e;
+    e.text = {t, s->w, s->h};
+    e.lastUsed = frame_;
+    SDL_FreeSurface(s);
+    return &texts_.emplace(key_, e).first->second.text;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + kIdleFrames < frame_) {
+            SDL_DestroyTexture(it->second.text.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::sdl

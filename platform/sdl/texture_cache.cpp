@@ -1,0 +1,228 @@
+#include "platform/sdl/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/file_system.h"
+#include "platform/engine/log.h"
+#include "platform/sdl/sdl_library.h"
+
+namespace platform::sdl {
+
+namespace {
+constexpr char kSep = '\x1f';
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, const ArtCatalog& catalog, std::size_t budgetBytes)
+    : renderer_(renderer), catalog_(catalog), budget_(budgetBytes) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : rasters_)
+        if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    if (placeholder_) SDL_DestroyTexture(placeholder_);
+}
+
+int TextureCache::QuantiseSide(float pixels) {
+    if (!(pixels > 1.0f)) return 1;
+    if (pixels > static_cast<float>(kMaxRasterSide)) return kMaxRasterSide;
+    const int n = static_cast<int>(std::ceil(pixels - 1e-3f));
+    if (n <= 64) return n;
+    int octave = 0;
+    while ((1 << (octave + 1)) <= n) ++octave;
+    const int step = 1 << (octave - 4);
+    return std::min(kMaxRasterSide, (n + step - 1) / step * step);
+}
+
+const TextureCache::Source* TextureCache::FindSource(std::string_view kind, std::string_view atlas,
+                                                     std::string_view name) {
+    keyScratch_.assign(kind);
+    keyScratch_ += kSep;
+    keyScratch_ += atlas;
+    keyScratch_ += kSep;
+    keyScratch_ += name;
+    auto it = sources_.find(keyScratch_);
+    if (it != sources_.end()) return &it->second;
+
+    Source s;
+    s.file = kind == "texture" ? catalog_.TextureFile(name) : catalog_.SpriteFile(atlas, name);
+    if (s.file) {
+        s.svg = s.file->extension() == ".svg";
+        if (s.svg) {
+            try {
+                s.bytes = FileSystem::ReadAllText(*s.file);
+            } catch (const std::exception& e) {
+                s.failed = true;
+                Log::Error(std::string("TextureCache: cannot read ") + s.file->string() + ": " + e.what());
+            }
+            if (!s.failed) {
+                // The art's own size: one rasterisation at scale 1.
+                SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+                SDL_Surface* surf = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+                if (rw) SDL_RWclose(rw);
+                if (!surf || surf->w < 1 || surf->h < 1) {
+                    s.failed = true;
+                    Log::Error(SdlError(("TextureCache: rasterising " + s.file->string()).c_str()));
+                } else {
+                    s.artWidth = static_cast<float>(surf->w);
+                    s.artHeight = static_cast<float>(surf->h);
+                }
+                if (surf) SDL_FreeSurface(surf);
+            }
+        } else {
+            SDL_Surface* surf = IMG_Load(s.file->string().c_str());
+            if (!surf) {
+                s.failed = true;
+                Log::Error(SdlError(("TextureCache: loading " + s.file->string()).c_str()));
+            } else {
+                Entry e;
+                e.raster.texture = MakeTexture(renderer_, surf);
+                e.raster.width = surf->w;
+                e.raster.height = surf->h;
+                e.raster.artWidth = s.artWidth = static_cast<float>(surf->w);
+                e.raster.artHeight = s.artHeight = static_cast<float>(surf->h);
+                e.bytes = static_cast<std::size_t>(surf->w) * static_cast<std::size_t>(surf->h) * 4u;
+                SDL_FreeSurface(surf);
+                if (!e.raster.texture) {
+                    s.failed = true;
+                    Log::Error(SdlError(("TextureCache: texture of " + s.file->string()).c_str()));
+                } else {
+                    bytes_ += e.bytes;
+                    rasters_.emplace(keyScratch_ + "#png", e);
+                }
+            }
+        }
+    }
+    return &sources_.emplace(keyScratch_, std::move(s)).first->second;
+}
+
+const Raster* TextureCache::Rasterise(const std::string& key, const Source& source, float scale) {
+    if (!source.svg) {
+        auto it = rasters_.find(key + "#png");
+        if (it == rasters_.end()) return nullptr;  // freed under pressure: PNGs stay, so not expected
+        it->second.lastUsed = frame_;
+        return &it->second.raster;
+    }
+    const float longSide = std::max(source.artWidth, source.artHeight);
+    const int side = QuantiseSide(longSide * scale);
+    const float s = static_cast<float>(side) / longSide;
+    std::string rkey = key;
+    rkey += '#';
+    rkey += std::to_string(side);
+    auto it = rasters_.find(rkey);
+    if (it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.raster;
+    }
+    const int w = std::max(1, static_cast<int>(std::ceil(source.artWidth * s - 1e-3f)));
+    const int h = std::max(1, static_cast<int>(std::ceil(source.artHeight * s - 1e-3f)));
+    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surf) {
+        if (missingLogged_.insert(rkey).second)
+            Log::Error(SdlError(("TextureCache: rasterising " + source.file->string()).c_str()));
+        return nullptr;
+    }
+    Entry e;
+    e.raster.texture = MakeTexture(renderer_, surf);
+    e.raster.width = surf->w;
+    e.raster.height = surf->h;
+    e.raster.artWidth = source.artWidth;
+    e.raster.artHeight = source.artHeight;
+    e.bytes = static_cast<std::size_t>(surf->w) * static_cast<std::size_t>(surf->h) * 4u;
+    e.lastUsed = frame_;
+    SDL_FreeSurface(surf);
+    if (!e.raster.texture) {
+        if (missingLogged_.insert(rkey).second)
+            Log::Error(SdlError(("TextureCache: texture of " + source.file->string()).c_str()));
+        return nullptr;
+    }
+    bytes_ += e.bytes;
+    return &rasters_.emplace(std::move(rkey), e).first->second.raster;
+}
+
+const Raster* TextureCache::Lookup(std::string_view kind, std::string_view atlas, std::string_view name, float scale,
+                                   bool fixedScale, float pixelWidth, float pixelHeight) {
+    const Source* source = FindSource(kind, atlas, name);
+    const std::string key = keyScratch_;
+    if (!source->file || source->failed) {
+        if (!source->file && missingLogged_.insert(key).second) {
+            if (kind == "texture")
+                Log::Warning("No texture \"" + std::string(name) + "\" (looked for " +
+                             (catalog_.AssetsRoot() / "textures" / std::string(name)).string() +
+                             ".svg or .png); drawn as a placeholder");
+            else
+                Log::Warning("No sprite \"" + std::string(name) + "\" in atlas \"" + std::string(atlas) +
+                             "\" (looked for " +
+                             (catalog_.AssetsRoot() / "sprites" / std::string(atlas) / std::string(name)).string() +
+                             ".svg or .png); drawn as a placeholder");
+        }
+        return nullptr;
+    }
+    if (!fixedScale) {
+        scale = std::max(pixelWidth / source->artWidth, pixelHeight / source->artHeight);
+        if (!(scale > 0.0f)) scale = 1.0f / std::max(source->artWidth, source->artHeight);
+    }
+    return Rasterise(key, *source, scale);
+}
+
+const Raster* TextureCache::Sprite(std::string_view atlas, std::string_view sprite, float pixelWidth,
+                                   float pixelHeight) {
+    return Lookup("sprite", atlas, sprite, 0, false, pixelWidth, pixelHeight);
+}
+
+const Raster* TextureCache::SpriteAtScale(std::string_view atlas, std::string_view sprite, float scale) {
+    if (!(scale > 0.0f)) scale = 1.0f;
+    return Lookup("sprite", atlas, sprite, scale, true, 0, 0);
+}
+
+const Raster* TextureCache::Texture(std::string_view texture, float pixelWidth, float pixelHeight) {
+    return Lookup("texture", {}, texture, 0, false, pixelWidth, pixelHeight);
+}
+
+SDL_Texture* TextureCache::Placeholder() {
+    if (placeholder_) return placeholder_;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < 16; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < 16; ++x) {
+            const bool magenta = ((x / 4) + (y / 4)) % 2 == 0;
+            row[x] = magenta ? SDL_MapRGBA(s->format, 255, 0, 255, 255) : SDL_MapRGBA(s->format, 20, 0, 20, 255);
+        }
+    }
+    SDL_UnlockSurface(s);
+    placeholder_ = MakeTexture(renderer_, s);
+    SDL_FreeSurface(s);
+    return placeholder_;
+}
+
+void TextureCache::EndFrame() {
+    ++frame_;
+    if (bytes_ <= budget_) return;
+    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    for (const auto& [key, e] : rasters_)
+        if (e.lastUsed + 1 < frame_ && key.size() > 4 && key.compare(key.size() - 4, 4, "#png") != 0)
+            idle.emplace_back(e.lastUsed, key);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [used, key] : idle) {
+        if (bytes_ <= budget_) break;
+        auto it = rasters_.find(key);
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.raster.texture);
+        rasters_.erase(it);
+    }
+}
+
+}  // namespace platform::sdl

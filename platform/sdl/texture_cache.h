@@ -1,0 +1,96 @@
+#pragma once
+// Rasterised art for one SDL renderer. SVG files are rasterised when first drawn, at the size
+// they are drawn at (rounded up to steps of about 6 %, so that an animated size does not
+// rasterise every frame), and kept until they go unused while the cache is over its budget.
+// PNG files are loaded once at their own size. Every file lookup, found or not, is remembered;
+// a missing sprite is logged once and drawn as a placeholder.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/sdl/art_catalog.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0;   // pixels
+    int height = 0;
+    // The art's own size (SVG user units; a PNG's pixels): width / artWidth is the raster's scale.
+    float artWidth = 0;
+    float artHeight = 0;
+};
+
+class TextureCache {
+public:
+    static constexpr std::size_t kDefaultBudgetBytes = 128u << 20;
+    static constexpr int kMaxRasterSide = 2048;
+
+    TextureCache(SDL_Renderer* renderer, const ArtCatalog& catalog, std::size_t budgetBytes = kDefaultBudgetBytes);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The sprite rasterised so that it covers at least pixelWidth x pixelHeight without being
+    // enlarged on either axis (its aspect kept); null when there is no such sprite (logged once).
+    const Raster* Sprite(std::string_view atlas, std::string_view sprite, float pixelWidth, float pixelHeight);
+    // The sprite at `scale` raster pixels per art unit (sliced sprites: the UI scale).
+    const Raster* SpriteAtScale(std::string_view atlas, std::string_view sprite, float scale);
+    // The same for texture widgets.
+    const Raster* Texture(std::string_view texture, float pixelWidth, float pixelHeight);
+
+    // A magenta and black checker that stands in for missing art.
+    SDL_Texture* Placeholder();
+
+    // Called once a frame after drawing: frees what went unused while over the budget.
+    void EndFrame();
+
+    std::size_t BytesInUse() const { return bytes_; }
+    std::size_t RasterCount() const { return rasters_.size(); }
+    // How many different missing sprites and textures were met.
+    std::size_t MissingCount() const { return missingLogged_.size(); }
+
+    // A pixel size rounded up to its step: exact up to 64, then 16 steps per doubling.
+    static int QuantiseSide(float pixels);
+
+private:
+    struct Source {
+        std::optional<std::filesystem::path> file;
+        bool svg = false;
+        bool failed = false;  // the file exists but would not load
+        float artWidth = 0;
+        float artHeight = 0;
+        std::string bytes;  // the SVG text, read once
+    };
+    struct Entry {
+        Raster raster;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    const Source* FindSource(std::string_view kind, std::string_view atlas, std::string_view name);
+    const Raster* Rasterise(const std::string& key, const Source& source, float scale);
+    const Raster* Lookup(std::string_view kind, std::string_view atlas, std::string_view name, float scale,
+                         bool fixedScale, float pixelWidth, float pixelHeight);
+
+    SDL_Renderer* renderer_;
+    const ArtCatalog& catalog_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    std::unordered_map<std::string, Source> sources_;
+    std::unordered_map<std::string, Entry> rasters_;
+    std::unordered_set<std::string> missingLogged_;
+    SDL_Texture* placeholder_ = nullptr;
+    std::string keyScratch_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,299 @@
+#include "platform/sdl/ui_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/camera.h"
+#include "platform/ui/widget.h"
+
+namespace platform::sdl {
+
+namespace {
+
+struct Pt {
+    float x = 0, y = 0;
+};
+
+// A command's rectangle in target pixels (y down): P(u, v) = bl + u (br - bl) + v (tl - bl) for
+// the widget's normalised local coordinates (u to the right, v up).
+struct Quad {
+    Pt bl, br, tl;
+    bool axisAligned = false;
+    Pt At(float u, float v) const {
+        return {bl.x + u * (br.x - bl.x) + v * (tl.x - bl.x), bl.y + u * (br.y - bl.y) + v * (tl.y - bl.y)};
+    }
+};
+
+// A part of a texture, normalised, origin top-left.
+struct Src {
+    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
+};
+
+// A normalised rectangle with y up (the draw list's uv) as texture coordinates (y down).
+Src FromUv(const ui::Rect& uv) { return {uv.x, 1.0f - (uv.y + uv.height), uv.x + uv.width, 1.0f - uv.y}; }
+
+Uint8 Channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+SDL_Color ToSdl(const ui::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+float Length(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+void SetMods(SDL_Texture* tex, SDL_Color col) {
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+}
+
+// Draws the part (u0, v0) .. (u1, v1) of a command's rectangle with the part src of a texture of
+// texW x texH pixels (a plain colour without a texture).
+void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& src, const Quad& q, float u0,
+              float v0, float u1, float v1, SDL_Color col) {
+    if (!(u1 > u0) || !(v1 > v0)) return;
+    if (q.axisAligned) {
+        // Whole-pixel edges, so that neighbouring parts (the cells of a sliced sprite) meet
+        // without a gap or an overlap.
+        const float w = q.br.x - q.bl.x, h = q.bl.y - q.tl.y;
+        const float x0 = std::round(q.bl.x + u0 * w), x1 = std::round(q.bl.x + u1 * w);
+        const float y0 = std::round(q.tl.y + (1.0f - v1) * h), y1 = std::round(q.tl.y + (1.0f - v0) * h);
+        if (!(x1 > x0) || !(y1 > y0)) return;
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (!tex) {
+            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
+        const int sx0 = static_cast<int>(std::lround(src.s0 * static_cast<float>(texW)));
+        const int sy0 = static_cast<int>(std::lround(src.t0 * static_cast<float>(texH)));
+        const int sx1 = static_cast<int>(std::lround(src.s1 * static_cast<float>(texW)));
+        const int sy1 = static_cast<int>(std::lround(src.t1 * static_cast<float>(texH)));
+        SDL_Rect s{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+        SetMods(tex, col);
+        SDL_RenderCopyF(r, tex, &s, &dst);
+        return;
+    }
+    const Pt p[4] = {q.At(u0, v0), q.At(u1, v0), q.At(u1, v1), q.At(u0, v1)};
+    const float tc[4][2] = {{src.s0, src.t1}, {src.s1, src.t1}, {src.s1, src.t0}, {src.s0, src.t0}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, col, {tc[i][0], tc[i][1]}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (tex) SetMods(tex, {255, 255, 255, 255});
+    SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
+}
+
+// A radial fill: the part of the rectangle swept clockwise from the top (counter-clockwise when
+// inverted) through amount x 360 degrees.
+void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const Quad& q, float amount, bool invert, SDL_Color col) {
+    const float end = std::clamp(amount, 0.0f, 1.0f) * 360.0f;
+    if (!(end > 0.0f)) return;
+    float angles[6];
+    int n = 0;
+    angles[n++] = 0.0f;
+    for (float corner : {45.0f, 135.0f, 225.0f, 315.0f})
+        if (corner < end) angles[n++] = corner;
+    angles[n++] = end;
+    SDL_Vertex v[7];
+    const Pt c = q.At(0.5f, 0.5f);
+    v[0] = {{c.x, c.y}, col, {0.5f, 0.5f}};
+    for (int i = 0; i < n; ++i) {
+        const float a = angles[i] * static_cast<float>(M_PI) / 180.0f;
+        const float dx = std::sin(a) * (invert ? -1.0f : 1.0f), dy = std::cos(a);
+        const float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+        const float u = 0.5f + dx * t, w = 0.5f + dy * t;
+        const Pt p = q.At(u, w);
+        v[i + 1] = {{p.x, p.y}, col, {u, 1.0f - w}};
+    }
+    int idx[15];
+    int k = 0;
+    for (int i = 1; i < n; ++i) {
+        idx[k++] = 0;
+        idx[k++] = i;
+        idx[k++] = i + 1;
+    }
+    if (tex) SetMods(tex, {255, 255, 255, 255});
+    SDL_RenderGeometry(r, tex, v, n + 1, idx, k);
+}
+
+}  // namespace
+
+struct UiRenderer::Frame {
+    float scale = 1;
+    float offX = 0, offY = 0;  // the UI origin in screen pixels (y up)
+    float height = 0;          // the target's height
+    bool clipOn = false;
+    SDL_Rect clip{};
+
+    Pt ToTarget(const Vector2& ui) const { return {offX + ui.x * scale, height - (offY + ui.y * scale)}; }
+};
+
+UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog)
+    : renderer_(renderer),
+      catalog_(std::move(catalog)),
+      textures_(std::make_unique<TextureCache>(renderer, catalog_)),
+      texts_(std::make_unique<TextCache>(renderer, catalog_)) {}
+
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::Draw(const ui::DrawList& list) {
+    stats_ = {};
+    Frame f;
+    f.scale = UiCamera::Scale();
+    const Vector2 origin = UiCamera::UiToScreen({0, 0});
+    f.offX = origin.x;
+    f.offY = origin.y;
+    f.height = static_cast<float>(Screen::Height());
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color bg = ToSdl(clear_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    for (const ui::DrawCommand& c : list.Commands()) {
+        ++stats_.commands;
+        DrawCommand(c, f);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    textures_->EndFrame();
+    texts_->EndFrame();
+}
+
+void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
+    // Clip rectangle, in whole target pixels.
+    if (c.clipped) {
+        const Pt a = f.ToTarget({c.clip.x, c.clip.YMax()});
+        const Pt b = f.ToTarget({c.clip.XMax(), c.clip.y});
+        const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+        const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+        if (x1 <= x0 || y1 <= y0) {
+            ++stats_.skipped;
+            return;
+        }
+        const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+        if (!f.clipOn || !SDL_RectEquals(&clip, &f.clip)) {
+            SDL_RenderSetClipRect(renderer_, &clip);
+            f.clip = clip;
+            f.clipOn = true;
+        }
+    } else if (f.clipOn) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        f.clipOn = false;
+    }
+
+    Quad q;
+    q.bl = f.ToTarget(c.corners[0]);
+    q.tl = f.ToTarget(c.corners[1]);
+    q.br = f.ToTarget(c.corners[3]);
+    constexpr float kEps = 1e-3f;
+    q.axisAligned = std::fabs(q.bl.y - q.br.y) < kEps && std::fabs(q.bl.x - q.tl.x) < kEps && q.br.x > q.bl.x &&
+                    q.tl.y < q.bl.y;
+    const float pxW = Length(q.bl, q.br), pxH = Length(q.bl, q.tl);
+    if (!(pxW > 0.0f) || !(pxH > 0.0f)) {
+        ++stats_.skipped;
+        return;
+    }
+    const SDL_Color col = ToSdl(c.color);
+    if (col.a == 0) {
+        ++stats_.skipped;
+        return;
+    }
+
+    if (c.kind == ui::DrawKind::Label) {
+        const ui::Widget* w = c.widget;
+        if (!w || !(w->Width() > 0.0f) || !(w->Height() > 0.0f) || c.text.empty()) return;
+        const float width = w->Width(), height = w->Height();
+        int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(c.fontSize) * f.scale)));
+        const RenderedText* t = texts_->Get(c.font, px, c.alignment, c.text);
+        if (!t) return;
+        float uw = static_cast<float>(t->width) / f.scale / width;
+        float vh = static_cast<float>(t->height) / f.scale / height;
+        if (uw > 1.0f || vh > 1.0f) {
+            const float k = std::min(1.0f / uw, 1.0f / vh);
+            px = std::max(1, static_cast<int>(std::floor(static_cast<float>(px) * k)));
+            if (const RenderedText* smaller = texts_->Get(c.font, px, c.alignment, c.text)) t = smaller;
+            uw = static_cast<float>(t->width) / f.scale / width;
+            vh = static_cast<float>(t->height) / f.scale / height;
+            if (uw > 1.0f || vh > 1.0f) {
+                const float k2 = std::min(1.0f / uw, 1.0f / vh);
+                uw *= k2;
+                vh *= k2;
+            }
+        }
+        float u0 = (1.0f - uw) * 0.5f;
+        if (c.alignment == ui::TextAlignment::Left) u0 = 0.0f;
+        if (c.alignment == ui::TextAlignment::Right) u0 = 1.0f - uw;
+        const float v0 = (1.0f - vh) * 0.5f;
+        DrawPart(renderer_, t->texture, t->width, t->height, Src{}, q, u0, v0, u0 + uw, v0 + vh, col);
+        ++stats_.texts;
+        return;
+    }
+
+    const bool filled = c.kind == ui::DrawKind::Sprite && c.spriteType == ui::SpriteType::Filled;
+    const bool radial = filled && c.fillDirection == ui::FillDirection::Radial360;
+    // The part of the rectangle to cover: the fill's share for horizontal and vertical fills.
+    const ui::Rect part = filled && !radial ? c.uv : ui::Rect{0, 0, 1, 1};
+
+    auto drawWhole = [&](SDL_Texture* tex, int tw, int th, const Src& src) {
+        if (radial)
+            DrawRadial(renderer_, tex, q, c.fillAmount, c.fillInvert, col);
+        else
+            DrawPart(renderer_, tex, tw, th, src, q, part.x, part.y, part.XMax(), part.YMax(), col);
+    };
+    auto drawPlaceholder = [&] {
+        ++stats_.placeholders;
+        SDL_Texture* p = textures_->Placeholder();
+        drawWhole(p, 16, 16, filled && !radial ? FromUv(part) : Src{});
+    };
+
+    if (c.kind == ui::DrawKind::Texture) {
+        const Raster* r = textures_->Texture(c.texture, pxW, pxH);
+        if (!r) return drawPlaceholder();
+        DrawPart(renderer_, r->texture, r->width, r->height, FromUv(c.uv), q, 0, 0, 1, 1, col);
+        return;
+    }
+
+    // Sprites.
+    if (c.sprite.empty()) return drawWhole(nullptr, 0, 0, Src{});
+    if (c.spriteType == ui::SpriteType::Sliced) {
+        const Raster* r = textures_->SpriteAtScale(c.atlas, c.sprite, f.scale);
+        if (!r) return drawPlaceholder();
+        const ui::Widget* w = c.widget;
+        const float width = w && w->Width() > 0.0f ? w->Width() : pxW / f.scale;
+        const float height = w && w->Height() > 0.0f ? w->Height() : pxH / f.scale;
+        // Edges in the widget's normalised space; too wide edges are scaled down together.
+        float l = c.border.left / width, rr = c.border.right / width;
+        float b = c.border.bottom / height, t = c.border.top / height;
+        if (l + rr > 1.0f) {
+            const float k = 1.0f / (l + rr);
+            l *= k;
+            rr *= k;
+        }
+        if (b + t > 1.0f) {
+            const float k = 1.0f / (b + t);
+            b *= k;
+            t *= k;
+        }
+        // The same edges in the raster's normalised space.
+        const float sl = std::min(0.5f, c.border.left / r->artWidth), sr = std::min(0.5f, c.border.right / r->artWidth);
+        const float sb = std::min(0.5f, c.border.bottom / r->artHeight), st = std::min(0.5f, c.border.top / r->artHeight);
+        const float us[4] = {0, l, 1 - rr, 1};
+        const float vs[4] = {0, b, 1 - t, 1};
+        const float ss[4] = {0, sl, 1 - sr, 1};
+        const float ts[4] = {1, 1 - sb, st, 0};  // texture y runs down
+        for (int iy = 0; iy < 3; ++iy)
+            for (int ix = 0; ix < 3; ++ix)
+                DrawPart(renderer_, r->texture, r->width, r->height, Src{ss[ix], ts[iy + 1], ss[ix + 1], ts[iy]}, q,
+                         us[ix], vs[iy], us[ix + 1], vs[iy + 1], col);
+        return;
+    }
+    const Raster* r = textures_->Sprite(c.atlas, c.sprite, pxW, pxH);
+    if (!r) return drawPlaceholder();
+    drawWhole(r->texture, r->width, r->height, FromUv(part));
+}
+
+}  // namespace platform::sdl

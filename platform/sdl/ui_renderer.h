@@ -1,0 +1,74 @@
+#pragma once
+// Draws the widget layer's draw list (platform/ui/draw_list.h) onto an SDL renderer: sprites from
+// our SVG art (simple, sliced, filled horizontally, vertically or radially), textures, texts in
+// DejaVu, colours with alpha, clip rectangles, and rotated or mirrored nodes.
+//
+//   platform::sdl::UiRenderer ui(sdlRenderer);
+//   list.Build();
+//   ui.Draw(list);          // clears, then draws back to front (nothing is presented)
+//
+// The target is taken to be the engine's screen (platform::Screen: Width() x Height() pixels);
+// UI units map to it through platform::UiCamera.
+//
+// How commands look:
+// - A sprite without a sprite name is a plain rectangle of its colour (a tint, a dim, a bar).
+// - A named sprite or texture that has no file is drawn as a magenta checker, logged once.
+// - Sliced sprites keep their edges at the border widths (UI units; the art is drawn at one art
+//   unit per UI unit) and stretch the middle; edges wider than the widget are scaled down.
+// - Texts are centred vertically in their rectangle and aligned as the label says; a text
+//   larger than its rectangle is shrunk to fit. Lines break at "\n" only.
+// - Soft clipping clips like hard clipping, at the edge of the final region.
+#include <cstddef>
+#include <memory>
+
+#include "platform/sdl/art_catalog.h"
+#include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/ui_types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+struct DrawStats {
+    std::size_t commands = 0;
+    std::size_t placeholders = 0;  // missing art stood in for
+    std::size_t texts = 0;         // texts drawn
+    std::size_t skipped = 0;       // clipped away or of no size
+};
+
+class UiRenderer {
+public:
+    static constexpr ui::Color kDefaultClearColor{0.10f, 0.12f, 0.17f, 1.0f};
+
+    explicit UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog = ArtCatalog());
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    void SetClearColor(const ui::Color& color) { clear_ = color; }
+    ui::Color ClearColor() const { return clear_; }
+
+    // Clears the target with the clear colour and draws every command in order.
+    void Draw(const ui::DrawList& list);
+    const DrawStats& LastFrame() const { return stats_; }
+
+    TextureCache& Textures() { return *textures_; }
+    TextCache& Texts() { return *texts_; }
+    const ArtCatalog& Catalog() const { return catalog_; }
+
+private:
+    struct Frame;
+    void DrawCommand(const ui::DrawCommand& c, Frame& f);
+
+    SDL_Renderer* renderer_;
+    ArtCatalog catalog_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextCache> texts_;
+    ui::Color clear_ = kDefaultClearColor;
+    DrawStats stats_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,136 @@
+#include "screens/screens_seams.h"
+
+#include "play/play_seams.h"
+#include "screens/popup_control.h"
+#include "screens/scene_changer.h"
+
+using Korvo::PopupType;
+using Korvo::SceneType;
+
+namespace {
+
+// One registered implementation per interface, with the interface's own default behind it.
+template <class Seam>
+struct Slot {
+    std::shared_ptr<Seam> impl;
+    bool installed = false;
+
+    static Slot& Get() {
+        static Slot slot;
+        return slot;
+    }
+    std::shared_ptr<Seam> Current() {
+        if (impl) return impl;
+        static const std::shared_ptr<Seam> fallback = std::make_shared<Seam>();
+        return fallback;
+    }
+    std::shared_ptr<Seam> Install(std::shared_ptr<Seam> next) {
+        std::shared_ptr<Seam> previous = std::move(impl);
+        impl = std::move(next);
+        installed = impl != nullptr;
+        return previous;
+    }
+};
+
+}  // namespace
+
+// --- ScreensGameManager: the defaults ---
+
+PopupBase* ScreensGameManager::OpenPopup(PopupType, std::function<void()>) { return nullptr; }
+void ScreensGameManager::ClosePopup(PopupType) {}
+void ScreensGameManager::ClosePopupWithoutTween(PopupType) {}
+PopupBase* ScreensGameManager::GetOpeningPopup(PopupType) { return nullptr; }
+PopupType ScreensGameManager::GetTopPopupType() { return PopupType::none; }
+bool ScreensGameManager::IsPopupOpening() { return false; }
+bool ScreensGameManager::IsScreenBlocked() { return false; }
+void ScreensGameManager::OpenBlock() {}
+void ScreensGameManager::CloseBlock() {}
+void ScreensGameManager::ChangeTo(SceneType) {}
+SceneType ScreensGameManager::GetCurSceneType() { return SceneType::none; }
+void ScreensGameManager::OpenPausePanel() {}
+void ScreensGameManager::ClearBlocks() {}
+void ScreensGameManager::ClearCoins() {}
+
+std::shared_ptr<ScreensGameManager> ScreensGameManager::Current() { return Slot<ScreensGameManager>::Get().Current(); }
+bool ScreensGameManager::IsInstalled() { return Slot<ScreensGameManager>::Get().installed; }
+std::shared_ptr<ScreensGameManager> ScreensGameManager::Install(std::shared_ptr<ScreensGameManager> impl) {
+    return Slot<ScreensGameManager>::Get().Install(std::move(impl));
+}
+
+// --- ScreensFacade ---
+
+ScreensFacade::ScreensFacade(PopupControl* popups, SceneChanger* scenes) : popups_(popups), scenes_(scenes) {}
+
+PopupBase* ScreensFacade::OpenPopup(PopupType type, std::function<void()> onClose) {
+    PopupControl* c = popups_.Get();
+    return c ? c->Open(type, std::move(onClose)) : nullptr;
+}
+
+void ScreensFacade::ClosePopup(PopupType type) {
+    if (PopupControl* c = popups_.Get()) c->Close(type, true);
+}
+
+void ScreensFacade::ClosePopupWithoutTween(PopupType type) {
+    if (PopupControl* c = popups_.Get()) c->Close(type, false);
+}
+
+PopupBase* ScreensFacade::GetOpeningPopup(PopupType type) {
+    PopupControl* c = popups_.Get();
+    return c ? c->GetOpeningPopup(type) : nullptr;
+}
+
+PopupType ScreensFacade::GetTopPopupType() {
+    PopupControl* c = popups_.Get();
+    return c ? c->GetTopPopupType() : PopupType::none;
+}
+
+bool ScreensFacade::IsPopupOpening() {
+    PopupControl* c = popups_.Get();
+    return c && c->IsPopupOpening();
+}
+
+bool ScreensFacade::IsScreenBlocked() {
+    PopupControl* c = popups_.Get();
+    return c && c->IsBlocked();
+}
+
+void ScreensFacade::OpenBlock() {
+    if (PopupControl* c = popups_.Get()) c->OpenBlock();
+}
+
+void ScreensFacade::CloseBlock() {
+    if (PopupControl* c = popups_.Get()) c->CloseBlock();
+}
+
+void ScreensFacade::ChangeTo(SceneType type) {
+    if (SceneChanger* s = scenes_.Get()) s->ChangeTo(type);
+}
+
+SceneType ScreensFacade::GetCurSceneType() {
+    SceneChanger* s = scenes_.Get();
+    return s ? s->GetCurSceneType() : SceneType::none;
+}
+
+// --- ScreensPlay ---
+
+void ScreensPlay::InitController(SceneType, platform::Node*) {}
+void ScreensPlay::EnterController(SceneType) {}
+void ScreensPlay::ExitController(SceneType) {}
+void ScreensPlay::SetBoardTouch(bool) {}
+
+std::shared_ptr<ScreensPlay> ScreensPlay::Current() { return Slot<ScreensPlay>::Get().Current(); }
+bool ScreensPlay::IsInstalled() { return Slot<ScreensPlay>::Get().installed; }
+std::shared_ptr<ScreensPlay> ScreensPlay::Install(std::shared_ptr<ScreensPlay> impl) {
+    return Slot<ScreensPlay>::Get().Install(std::move(impl));
+}
+
+// --- ScreensDevice ---
+
+void ScreensDevice::SetSleepTimeoutToSystemSetting() { PlayScreen::Current()->SetSleepTimeoutToSystemSetting(); }
+void ScreensDevice::SetNeverSleep() {}
+
+std::shared_ptr<ScreensDevice> ScreensDevice::Current() { return Slot<ScreensDevice>::Get().Current(); }
+bool ScreensDevice::IsInstalled() { return Slot<ScreensDevice>::Get().installed; }
+std::shared_ptr<ScreensDevice> ScreensDevice::Install(std::shared_ptr<ScreensDevice> impl) {
+    return Slot<ScreensDevice>::Get().Install(std::move(impl));
+}

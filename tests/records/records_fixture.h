@@ -1,0 +1,162 @@
+#pragma once
+// A headless engine, a player store on a temporary preference file and a small puzzle database
+// in a temporary data folder, loaded into the puzzle table: every stage mode has
+// kStagesPerMode stages (ids 1..kStagesPerMode) whose minimum move count is
+// MinMoveOf(stage id); the daily table holds one day.
+//
+// Every event posted on the bus lands in `events`: its name, with the parameter in brackets
+// when there is one ("GetStars(5)", "ChangeBlockTheme(theme_001)").
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/delegate.h"
+#include "foundation/enum_util.h"
+#include "foundation/eventbus/event_bus.h"
+#include "platform/engine/log.h"
+#include "platform/engine/preference_store.h"
+#include "platform/engine/test_engine.h"
+#include "platform/services/settings.h"
+#include "puzzle/table_puzzle.h"
+#include "shared/korvo_enums.h"
+#include "storage/encrypted_player_prefs.h"
+#include "storage/user_storage.h"
+
+namespace records_test {
+
+using Korvo::GameEventType;
+using Korvo::ModeType;
+using Korvo::EventBusSystem::EventBus;
+using Korvo::EventBusSystem::EventParam;
+
+// A fresh folder under the system temp folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-records-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets an environment variable for its lifetime, then puts the previous value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_)
+            setenv(name_, previous_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+class EventRecorder {
+public:
+    void OnEvent(GameEventType e) { events.push_back(std::string(Korvo::EnumName(e))); }
+    void OnEventWithParam(GameEventType, const EventParam& param) { events.back() += "(" + param.ToString() + ")"; }
+    // The recorded events whose text starts with the prefix.
+    std::vector<std::string> Starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> events;
+};
+
+class RecordsTest : public ::testing::Test {
+protected:
+    static constexpr std::int32_t kStagesPerMode = 4;
+    static constexpr const char* kDbFile = "records_test.db";
+    static std::int32_t MinMoveOf(std::int32_t stageId) { return 10 + stageId; }
+
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        platform::PlayerPrefs::UseFolder(folder.path());
+        platform::PlayerPrefs::SetString("_KV_", "0123456789abcdef0123456789abcdef");
+        EncryptedPlayerPrefs::ResetForTesting();
+        UserStorage::ResetForTesting();
+        EventBus::Subscribe<GameEventType>(Korvo::Delegate<GameEventType>(&recorder, &EventRecorder::OnEvent));
+        EventBus::Subscribe<GameEventType>(
+            Korvo::Delegate<GameEventType, const EventParam&>(&recorder, &EventRecorder::OnEventWithParam));
+        WriteDatabase(folder.path() / kDbFile);
+        TablePuzzle::instance()->Init(kDbFile, false);
+        recorder.events.clear();
+    }
+
+    void TearDown() override {
+        EventBus::Clear();
+        UserStorage::ResetForTesting();
+        EncryptedPlayerPrefs::ResetForTesting();
+        platform::PlayerPrefs::Reset();
+    }
+
+    static void Exec(sqlite3* db, const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string text = error ? error : "?";
+            sqlite3_free(error);
+            throw std::runtime_error("sqlite: " + text);
+        }
+    }
+
+    static void WriteDatabase(const std::filesystem::path& file) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create the database");
+        std::string sql =
+            "BEGIN;"
+            "CREATE TABLE puzzles (id INTEGER PRIMARY KEY, mode INTEGER, min INTEGER, map TEXT, stage INTEGER, reward INTEGER);"
+            "CREATE TABLE puzzles_hard (id INTEGER PRIMARY KEY, mode INTEGER, min INTEGER, map TEXT, stage INTEGER, reward INTEGER);"
+            "CREATE TABLE puzzles_daily (id INTEGER PRIMARY KEY, day INTEGER, min INTEGER, map TEXT, idx INTEGER, "
+            "rtype TEXT, amount INTEGER);";
+        const std::string grid = std::string(12, '.') + "X" + std::string(23, '.');
+        for (ModeType mode : Korvo::EnumUtil::GetAllStageType()) {
+            const bool hard = Korvo::ToInt(mode) >= 1001;
+            for (std::int32_t id = 1; id <= kStagesPerMode; ++id) {
+                sql += std::string("INSERT INTO ") + (hard ? "puzzles_hard" : "puzzles") + " (mode, min, map, stage, reward) VALUES (" +
+                       std::to_string(Korvo::ToInt(mode)) + ", " + std::to_string(MinMoveOf(id)) + ", '" +
+                       (hard ? grid : std::string("0,2,1,1,2 4,0,0,0,3")) + "', " + std::to_string(id) + ", 0);";
+            }
+        }
+        sql += "INSERT INTO puzzles_daily (day, min, map, idx, rtype, amount) VALUES (1, 3, '0,2,1,1,2', 1, 'h', 1);";
+        sql += "COMMIT;";
+        Exec(db, sql);
+        sqlite3_close(db);
+    }
+
+    platform::TestEngine engine;
+    TempFolder folder;
+    ScopedEnv dataDir{"KORVO_DATA_DIR", folder.path().string()};
+    platform::ScopedSettingOverride privateKey{EncryptedPlayerPrefs::SETTING_PRIVATE_KEY, "Tk4Hq8Wz1Lp6Rn3Vc9Xb2Md7"};
+    EventRecorder recorder;
+};
+
+}  // namespace records_test
