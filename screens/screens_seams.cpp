@@ -45,7 +45,16 @@ bool ScreensGameManager::IsPopupOpening() { return false; }
 bool ScreensGameManager::IsScreenBlocked() { return false; }
 void ScreensGameManager::OpenBlock() {}
 void ScreensGameManager::CloseBlock() {}
+void ScreensGameManager::OpenLoading() {}
+void ScreensGameManager::CloseLoading() {}
+void ScreensGameManager::OpenLoading_DataSave() {}
+void ScreensGameManager::CloseLoading_DataSave() {}
+void ScreensGameManager::OpenLoading_DataLoad() {}
+void ScreensGameManager::CloseLoading_DataLoad() {}
 void ScreensGameManager::ChangeTo(SceneType) {}
+void ScreensGameManager::ChangeToSelectStage(Korvo::ModeType) {}
+void ScreensGameManager::ChangeToGame(std::int32_t) {}
+void ScreensGameManager::ChangeToDailyPuzzle() {}
 SceneType ScreensGameManager::GetCurSceneType() { return SceneType::none; }
 void ScreensGameManager::OpenPausePanel() {}
 void ScreensGameManager::ClearBlocks() {}
@@ -102,8 +111,44 @@ void ScreensFacade::CloseBlock() {
     if (PopupControl* c = popups_.Get()) c->CloseBlock();
 }
 
+void ScreensFacade::OpenLoading() {
+    if (PopupControl* c = popups_.Get()) c->OpenLoading();
+}
+
+void ScreensFacade::CloseLoading() {
+    if (PopupControl* c = popups_.Get()) c->CloseLoading();
+}
+
+void ScreensFacade::OpenLoading_DataSave() {
+    if (PopupControl* c = popups_.Get()) c->OpenLoading_Save();
+}
+
+void ScreensFacade::CloseLoading_DataSave() {
+    if (PopupControl* c = popups_.Get()) c->CloseLoading_Save();
+}
+
+void ScreensFacade::OpenLoading_DataLoad() {
+    if (PopupControl* c = popups_.Get()) c->OpenLoading_Load();
+}
+
+void ScreensFacade::CloseLoading_DataLoad() {
+    if (PopupControl* c = popups_.Get()) c->CloseLoading_Load();
+}
+
 void ScreensFacade::ChangeTo(SceneType type) {
     if (SceneChanger* s = scenes_.Get()) s->ChangeTo(type);
+}
+
+void ScreensFacade::ChangeToSelectStage(Korvo::ModeType mode) {
+    if (SceneChanger* s = scenes_.Get()) s->ChangeToSelectStage(mode);
+}
+
+void ScreensFacade::ChangeToGame(std::int32_t stageID) {
+    if (SceneChanger* s = scenes_.Get()) s->ChangeToGame(stageID);
+}
+
+void ScreensFacade::ChangeToDailyPuzzle() {
+    if (SceneChanger* s = scenes_.Get()) s->ChangeToDailyPuzzle();
 }
 
 SceneType ScreensFacade::GetCurSceneType() {

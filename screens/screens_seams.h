@@ -14,6 +14,7 @@
 //
 // Current() returns a shared reference, so an implementation replaced while one of its calls
 // runs stays alive until that call returns. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -57,9 +58,20 @@ public:
     virtual bool IsScreenBlocked();
     virtual void OpenBlock();
     virtual void CloseBlock();
+    // The loading popups: loading (blocks the screen), loadingSave and loadingLoad.
+    virtual void OpenLoading();
+    virtual void CloseLoading();
+    virtual void OpenLoading_DataSave();
+    virtual void CloseLoading_DataSave();
+    virtual void OpenLoading_DataLoad();
+    virtual void CloseLoading_DataLoad();
 
     // --- screens ---
     virtual void ChangeTo(Korvo::SceneType type);
+    // The stage selection of a mode, a stage of the current mode, the daily puzzle.
+    virtual void ChangeToSelectStage(Korvo::ModeType mode);
+    virtual void ChangeToGame(std::int32_t stageID);
+    virtual void ChangeToDailyPuzzle();
     virtual Korvo::SceneType GetCurSceneType();
 
     // --- play ---
@@ -94,7 +106,16 @@ public:
     bool IsScreenBlocked() override;
     void OpenBlock() override;
     void CloseBlock() override;
+    void OpenLoading() override;
+    void CloseLoading() override;
+    void OpenLoading_DataSave() override;
+    void CloseLoading_DataSave() override;
+    void OpenLoading_DataLoad() override;
+    void CloseLoading_DataLoad() override;
     void ChangeTo(Korvo::SceneType type) override;
+    void ChangeToSelectStage(Korvo::ModeType mode) override;
+    void ChangeToGame(std::int32_t stageID) override;
+    void ChangeToDailyPuzzle() override;
     Korvo::SceneType GetCurSceneType() override;
 
     PopupControl* Popups() const { return popups_.Get(); }

@@ -11,6 +11,10 @@
 //       recycler node        platform::ui::RowRecycler (a CustomWrapContent enables the resize
 //                            hook); the rows are its children
 //   itemTemplate             a NodeTemplate whose root carries a ScrollViewItemBase subclass
+//                            (and, to drag the list from a row, a DragScrollView)
+// Place the recycler node so that row 0 (at the recycler's origin) lies at the top (left) of
+// the clip area while the scroll view is at its layout position: a list that fits returns
+// there.
 //
 //   class StageScrollView : public ScrollViewBase { ... };
 //   view->Init();                                  // once, when the owner is initialised

@@ -143,6 +143,7 @@ protected:
             changer->scenes.emplace_back(s);
         }
         changer->Init();
+        initJournal = journal;
         journal.clear();
         InstallFacade();
     }
@@ -166,6 +167,7 @@ protected:
     SceneChanger* changer = nullptr;
     std::vector<TestScene*> scenes;
     std::vector<std::string> journal;
+    std::vector<std::string> initJournal;
     std::shared_ptr<TestFacade> facade;
     EventLog events;
 };
