@@ -8,6 +8,8 @@
 #include "app/placeholder_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/engine.h"
+#include "platform/services/ad_video_overlay.h"
+#include "platform/services/game_services_overlay.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
 
@@ -41,6 +43,9 @@ int RunWindow(const korvo_app::AppOptions& o) {
     }
     sdl::WindowApp app(wo);
     Audio::StartDesktopAudio();
+    // On the desktop the simulated videos and the game service's screens show as overlays.
+    const auto adOverlay = AdVideoOverlay::Install();
+    GameServicesOverlay::Install();
     SceneManager::Load(korvo_app::kPlaceholderScene);
     app.Run(o.frames);
     Audio::Reset();  // closes the audio device before the window goes

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/sound_synth.h"
 #include "platform/engine/file_system.h"
@@ -38,9 +40,29 @@ std::optional<std::filesystem::path> AudioFile(const char* folder, const std::st
 
 int MixVolume(float gain) { return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
 
+// Whether an audio device may be there at all. Probing a machine with neither a sound card nor a
+// sound server makes the system's audio libraries print errors of their own on the console, so
+// such a machine is not probed; a driver named in SDL_AUDIODRIVER is always tried.
+bool MayHaveAudio() {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        const std::filesystem::path r = run;
+        if (std::filesystem::exists(r / "pulse" / "native", ec) || std::filesystem::exists(r / "pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
+    if (!MayHaveAudio()) {
+        if (error) *error = "no sound card (/dev/snd) and no sound server";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("SDL audio start-up failed: ") + SDL_GetError();
         return nullptr;

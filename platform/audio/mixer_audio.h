@@ -25,7 +25,8 @@ class MixerAudio : public AudioBackend {
 public:
     static constexpr int kChannels = 32;
 
-    // Opens the device; null when there is none (the reason in *error).
+    // Opens the device; null when there is none (the reason in *error). A machine with neither a
+    // sound card nor a sound server is not probed unless SDL_AUDIODRIVER names a driver.
     static std::unique_ptr<MixerAudio> Open(std::string* error = nullptr);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;

@@ -19,25 +19,26 @@ FrameClock::FrameClock(double maxDelta, TimeSource source) : maxDelta_(maxDelta)
         throw ArgumentOutOfRangeException("FrameClock: the largest frame time must be finite and > 0, not " +
                                           std::to_string(maxDelta));
     if (!source_) source_ = SteadySeconds;
-    lastReturned_ = source_();
 }
 
 double FrameClock::Now() const {
-    const double raw = source_() - skipped_;
-    double last = lastReturned_.load();
-    while (raw > last && !lastReturned_.compare_exchange_weak(last, raw)) {
-    }
-    return raw > last ? raw : last;
+    const double raw = source_() - skipped_.load();
+    if (!started_.load()) return raw;
+    // Capped at maxDelta past the frame's start, so that the next frame's start (at most that
+    // far on) never lies before a value already read.
+    const double cap = frameStart_.load() + maxDelta_;
+    return raw < cap ? raw : cap;
 }
 
 void FrameClock::BeginFrame() {
     const double now = source_();
-    if (started_) {
-        const double gap = now - lastBegin_;
-        if (gap > maxDelta_) skipped_ += gap - maxDelta_;
+    double value = now - skipped_.load();
+    if (started_.load() && value > frameStart_.load() + maxDelta_) {
+        value = frameStart_.load() + maxDelta_;
+        skipped_ = now - value;
     }
+    frameStart_ = value;
     started_ = true;
-    lastBegin_ = now;
 }
 
 FramePacer::FramePacer(TimeSource source, Sleep sleep) : source_(std::move(source)), sleep_(std::move(sleep)) {

@@ -3,8 +3,8 @@
 //
 // FrameClock is the engine's clock in a window: steady time from which long stalls are cut,
 // so that one frame after the process was stopped, dragged or debugged advances the game by at
-// most maxDelta instead of seconds or minutes. Real time read in between (RealtimeSinceStartup)
-// runs live and never goes backwards.
+// most maxDelta instead of seconds or minutes. Within a frame it runs live, up to maxDelta past
+// the frame's start; it never goes backwards.
 //
 // FramePacer holds each frame to the target frame rate by sleeping out the rest of its slot.
 //
@@ -28,20 +28,19 @@ public:
     explicit FrameClock(double maxDelta = kDefaultMaxDelta, TimeSource source = SteadySeconds);
 
     double Now() const override;
-    // Called just before each frame: a gap since the previous call longer than maxDelta counts
-    // as maxDelta from now on.
+    // Called just before each frame: a gap since the previous frame's start longer than maxDelta
+    // counts as maxDelta from now on.
     void BeginFrame();
     double MaxDelta() const { return maxDelta_; }
     // Seconds cut so far.
-    double Skipped() const { return skipped_; }
+    double Skipped() const { return skipped_.load(); }
 
 private:
     double maxDelta_;
     TimeSource source_;
-    double skipped_ = 0;
-    double lastBegin_ = 0;
-    bool started_ = false;
-    mutable std::atomic<double> lastReturned_{0};
+    std::atomic<double> skipped_{0};
+    std::atomic<double> frameStart_{0};
+    std::atomic<bool> started_{false};
 };
 
 class FramePacer {

@@ -15,7 +15,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, ArtCatalog catalog) 
     if (width < 1 || height < 1)
         throw ArgumentOutOfRangeException("OffscreenRenderer: the size must be at least 1 x 1, not " +
                                           std::to_string(width) + " x " + std::to_string(height));
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw SdlException(SdlError("OffscreenRenderer: SDL_CreateRGBSurfaceWithFormat"));
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
@@ -51,12 +51,8 @@ void OffscreenRenderer::DrawOnly(const ui::DrawList& list) {
 const Image& OffscreenRenderer::Capture() {
     if (image_.Width() != width_ || image_.Height() != height_) image_ = Image(width_, height_);
     SDL_LockSurface(surface_);
-    auto& bytes = image_.Bytes();
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4u;
-    for (int row = 0; row < height_; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(row) * surface_->pitch;
-        std::copy(src, src + rowBytes, bytes.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
-    }
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+                      SDL_PIXELFORMAT_RGBA32, image_.Bytes().data(), width_ * 4);
     SDL_UnlockSurface(surface_);
     return image_;
 }

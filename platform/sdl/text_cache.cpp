@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/sdl/texture_cache.h"
 
 namespace platform::sdl {
 
@@ -60,7 +61,7 @@ const RenderedText* TextCache::Get(std::string_view font, int pixelSize, ui::Tex
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = owned.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, owned.c_str(), white)
                                                            : TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), white, 0);
-    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    SDL_Texture* t = s ? MakeTexture(renderer_, s) : nullptr;
     if (!t) {
         if (s) SDL_FreeSurface(s);
         if (failed_.size() < 1000 && failed_.insert(key_).second)

@@ -15,13 +15,30 @@ namespace platform::sdl {
 
 namespace {
 constexpr char kSep = '\x1f';
+}  // namespace
 
-SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    if (opaque) {
+        bool all = true;
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h && all; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x)
+                if ((row[x] >> 24) != 0xFF) {
+                    all = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(argb);
+        *opaque = all;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, argb);
+    SDL_FreeSurface(argb);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
-}  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const ArtCatalog& catalog, std::size_t budgetBytes)
     : renderer_(renderer), catalog_(catalog), budget_(budgetBytes) {}
@@ -30,6 +47,7 @@ TextureCache::~TextureCache() {
     for (auto& [key, e] : rasters_)
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
+    for (auto& [key, surface] : baseSurfaces_) SDL_FreeSurface(surface);
 }
 
 int TextureCache::QuantiseSide(float pixels) {
@@ -85,7 +103,7 @@ const TextureCache::Source* TextureCache::FindSource(std::string_view kind, std:
                 Log::Error(SdlError(("TextureCache: loading " + s.file->string()).c_str()));
             } else {
                 Entry e;
-                e.raster.texture = MakeTexture(renderer_, surf);
+                e.raster.texture = MakeTexture(renderer_, surf, &e.raster.opaque);
                 e.raster.width = surf->w;
                 e.raster.height = surf->h;
                 e.raster.artWidth = s.artWidth = static_cast<float>(surf->w);
@@ -134,7 +152,7 @@ const Raster* TextureCache::Rasterise(const std::string& key, const Source& sour
         return nullptr;
     }
     Entry e;
-    e.raster.texture = MakeTexture(renderer_, surf);
+    e.raster.texture = MakeTexture(renderer_, surf, &e.raster.opaque);
     e.raster.width = surf->w;
     e.raster.height = surf->h;
     e.raster.artWidth = source.artWidth;
@@ -151,22 +169,123 @@ const Raster* TextureCache::Rasterise(const std::string& key, const Source& sour
     return &rasters_.emplace(std::move(rkey), e).first->second.raster;
 }
 
+void TextureCache::ReportMissing(std::string_view kind, std::string_view atlas, std::string_view name,
+                                 const std::string& key) {
+    if (!missingLogged_.insert(key).second) return;
+    if (kind == "texture")
+        Log::Warning("No texture \"" + std::string(name) + "\" (looked for " +
+                     (catalog_.AssetsRoot() / "textures" / std::string(name)).string() +
+                     ".svg or .png); drawn as a placeholder");
+    else
+        Log::Warning("No sprite \"" + std::string(name) + "\" in atlas \"" + std::string(atlas) + "\" (looked for " +
+                     (catalog_.AssetsRoot() / "sprites" / std::string(atlas) / std::string(name)).string() +
+                     ".svg or .png); drawn as a placeholder");
+}
+
+SDL_Surface* TextureCache::BaseSurface(const std::string& key, const Source& source, float scale) {
+    const float longSide = std::max(source.artWidth, source.artHeight);
+    const int side = source.svg ? QuantiseSide(longSide * scale) : 0;
+    std::string bkey = key + "#base" + std::to_string(side);
+    auto it = baseSurfaces_.find(bkey);
+    if (it != baseSurfaces_.end()) return it->second;
+    SDL_Surface* loaded = nullptr;
+    if (source.svg) {
+        const float s = static_cast<float>(side) / longSide;
+        const int w = std::max(1, static_cast<int>(std::ceil(source.artWidth * s - 1e-3f)));
+        const int h = std::max(1, static_cast<int>(std::ceil(source.artHeight * s - 1e-3f)));
+        SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        loaded = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+    } else {
+        loaded = IMG_Load(source.file->string().c_str());
+    }
+    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (argb) {
+        SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+        bytes_ += static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h) * 4u;
+    } else if (missingLogged_.insert(bkey).second) {
+        Log::Error(SdlError(("TextureCache: rasterising " + source.file->string()).c_str()));
+    }
+    baseSurfaces_.emplace(std::move(bkey), argb);
+    return argb;
+}
+
+const Raster* TextureCache::Sliced(std::string_view atlas, std::string_view sprite, float scale,
+                                   const ui::Border& border, int pixelWidth, int pixelHeight) {
+    if (!(scale > 0.0f)) scale = 1.0f;
+    const int w = std::clamp(pixelWidth, 1, kMaxComposedSide), h = std::clamp(pixelHeight, 1, kMaxComposedSide);
+    const Source* source = FindSource("sprite", atlas, sprite);
+    const std::string key = keyScratch_;
+    if (!source->file || source->failed) {
+        if (!source->file) ReportMissing("sprite", atlas, sprite, key);
+        return nullptr;
+    }
+    std::string ckey = key + "#sliced" + std::to_string(scale) + "," + std::to_string(border.left) + "," +
+                       std::to_string(border.bottom) + "," + std::to_string(border.right) + "," +
+                       std::to_string(border.top) + "#" + std::to_string(w) + "x" + std::to_string(h);
+    auto it = rasters_.find(ckey);
+    if (it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.raster;
+    }
+    SDL_Surface* base = BaseSurface(key, *source, scale);
+    if (!base) return nullptr;
+
+    // Edge widths in the picture, scaled down together when they do not fit.
+    float l = border.left * scale, r = border.right * scale, b = border.bottom * scale, t = border.top * scale;
+    if (l + r > static_cast<float>(w)) {
+        const float k = static_cast<float>(w) / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (b + t > static_cast<float>(h)) {
+        const float k = static_cast<float>(h) / (b + t);
+        b *= k;
+        t *= k;
+    }
+    // The same edges in the base picture.
+    const float kx = static_cast<float>(base->w) / source->artWidth, ky = static_cast<float>(base->h) / source->artHeight;
+    auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    const int bw = base->w, bh = base->h;
+    const int dx[4] = {0, px(l), w - px(r), w};
+    const int dy[4] = {0, px(t), h - px(b), h};  // rows run down: the top edge first
+    const int sx[4] = {0, std::min(bw / 2, px(border.left * kx)), bw - std::min(bw / 2, px(border.right * kx)), bw};
+    const int sy[4] = {0, std::min(bh / 2, px(border.top * ky)), bh - std::min(bh / 2, px(border.bottom * ky)), bh};
+
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    SDL_FillRect(dst, nullptr, 0);
+    for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+            SDL_Rect s{sx[ix], sy[iy], sx[ix + 1] - sx[ix], sy[iy + 1] - sy[iy]};
+            SDL_Rect d{dx[ix], dy[iy], dx[ix + 1] - dx[ix], dy[iy + 1] - dy[iy]};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (s.w == d.w && s.h == d.h)
+                SDL_BlitSurface(base, &s, dst, &d);
+            else
+                SDL_SoftStretchLinear(base, &s, dst, &d);
+        }
+    Entry e;
+    e.raster.texture = MakeTexture(renderer_, dst, &e.raster.opaque);
+    e.raster.width = w;
+    e.raster.height = h;
+    e.raster.artWidth = source->artWidth;
+    e.raster.artHeight = source->artHeight;
+    e.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+    e.lastUsed = frame_;
+    SDL_FreeSurface(dst);
+    if (!e.raster.texture) return nullptr;
+    bytes_ += e.bytes;
+    return &rasters_.emplace(std::move(ckey), e).first->second.raster;
+}
+
 const Raster* TextureCache::Lookup(std::string_view kind, std::string_view atlas, std::string_view name, float scale,
                                    bool fixedScale, float pixelWidth, float pixelHeight) {
     const Source* source = FindSource(kind, atlas, name);
     const std::string key = keyScratch_;
     if (!source->file || source->failed) {
-        if (!source->file && missingLogged_.insert(key).second) {
-            if (kind == "texture")
-                Log::Warning("No texture \"" + std::string(name) + "\" (looked for " +
-                             (catalog_.AssetsRoot() / "textures" / std::string(name)).string() +
-                             ".svg or .png); drawn as a placeholder");
-            else
-                Log::Warning("No sprite \"" + std::string(name) + "\" in atlas \"" + std::string(atlas) +
-                             "\" (looked for " +
-                             (catalog_.AssetsRoot() / "sprites" / std::string(atlas) / std::string(name)).string() +
-                             ".svg or .png); drawn as a placeholder");
-        }
+        if (!source->file) ReportMissing(kind, atlas, name, key);
         return nullptr;
     }
     if (!fixedScale) {

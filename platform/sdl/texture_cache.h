@@ -14,8 +14,10 @@
 #include <unordered_set>
 
 #include "platform/sdl/art_catalog.h"
+#include "platform/ui/ui_types.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform::sdl {
@@ -27,7 +29,13 @@ struct Raster {
     // The art's own size (SVG user units; a PNG's pixels): width / artWidth is the raster's scale.
     float artWidth = 0;
     float artHeight = 0;
+    // Every pixel fully opaque: it may be copied without blending.
+    bool opaque = false;
 };
+
+// Makes a texture of a surface in the 32-bit format renderers draw fastest (ARGB8888), set to
+// blend; *opaque (when given) tells whether every pixel is fully opaque. Null on failure.
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface, bool* opaque = nullptr);
 
 class TextureCache {
 public:
@@ -44,6 +52,13 @@ public:
     const Raster* Sprite(std::string_view atlas, std::string_view sprite, float pixelWidth, float pixelHeight);
     // The sprite at `scale` raster pixels per art unit (sliced sprites: the UI scale).
     const Raster* SpriteAtScale(std::string_view atlas, std::string_view sprite, float scale);
+    // A sliced sprite composed into one picture of exactly pixelWidth x pixelHeight: its edges
+    // (border widths in art units) drawn at `scale` pixels per unit, the middle stretched, edges
+    // wider than the picture scaled down together. Drawn 1:1 it costs one copy instead of nine
+    // stretched ones. Sides are clamped to 1 .. kMaxComposedSide.
+    const Raster* Sliced(std::string_view atlas, std::string_view sprite, float scale, const ui::Border& border,
+                         int pixelWidth, int pixelHeight);
+    static constexpr int kMaxComposedSide = 4096;
     // The same for texture widgets.
     const Raster* Texture(std::string_view texture, float pixelWidth, float pixelHeight);
 
@@ -78,6 +93,8 @@ private:
 
     const Source* FindSource(std::string_view kind, std::string_view atlas, std::string_view name);
     const Raster* Rasterise(const std::string& key, const Source& source, float scale);
+    void ReportMissing(std::string_view kind, std::string_view atlas, std::string_view name, const std::string& key);
+    SDL_Surface* BaseSurface(const std::string& key, const Source& source, float scale);
     const Raster* Lookup(std::string_view kind, std::string_view atlas, std::string_view name, float scale,
                          bool fixedScale, float pixelWidth, float pixelHeight);
 
@@ -89,6 +106,7 @@ private:
     std::unordered_map<std::string, Source> sources_;
     std::unordered_map<std::string, Entry> rasters_;
     std::unordered_set<std::string> missingLogged_;
+    std::unordered_map<std::string, SDL_Surface*> baseSurfaces_;  // sources of composed sprites
     SDL_Texture* placeholder_ = nullptr;
     std::string keyScratch_;
 };

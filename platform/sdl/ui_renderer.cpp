@@ -52,7 +52,7 @@ void SetMods(SDL_Texture* tex, SDL_Color col) {
 // Draws the part (u0, v0) .. (u1, v1) of a command's rectangle with the part src of a texture of
 // texW x texH pixels (a plain colour without a texture).
 void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& src, const Quad& q, float u0,
-              float v0, float u1, float v1, SDL_Color col) {
+              float v0, float u1, float v1, SDL_Color col, bool opaque = false) {
     if (!(u1 > u0) || !(v1 > v0)) return;
     if (q.axisAligned) {
         // Whole-pixel edges, so that neighbouring parts (the cells of a sliced sprite) meet
@@ -62,11 +62,14 @@ void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& 
         const float y0 = std::round(q.tl.y + (1.0f - v1) * h), y1 = std::round(q.tl.y + (1.0f - v0) * h);
         if (!(x1 > x0) || !(y1 > y0)) return;
         const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        // What covers its pixels wholly is copied rather than blended (much faster in software).
         if (!tex) {
+            SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(r, &dst);
             return;
         }
+        SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const int sx0 = static_cast<int>(std::lround(src.s0 * static_cast<float>(texW)));
         const int sy0 = static_cast<int>(std::lround(src.t0 * static_cast<float>(texH)));
         const int sx1 = static_cast<int>(std::lround(src.s1 * static_cast<float>(texW)));
@@ -81,7 +84,11 @@ void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& 
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, col, {tc[i][0], tc[i][1]}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    if (tex) SetMods(tex, {255, 255, 255, 255});
+    if (tex) {
+        SetMods(tex, {255, 255, 255, 255});
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
 }
 
@@ -114,7 +121,11 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const Quad& q, float amount, 
         idx[k++] = i;
         idx[k++] = i + 1;
     }
-    if (tex) SetMods(tex, {255, 255, 255, 255});
+    if (tex) {
+        SetMods(tex, {255, 255, 255, 255});
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r, tex, v, n + 1, idx, k);
 }
 
@@ -238,11 +249,11 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     // The part of the rectangle to cover: the fill's share for horizontal and vertical fills.
     const ui::Rect part = filled && !radial ? c.uv : ui::Rect{0, 0, 1, 1};
 
-    auto drawWhole = [&](SDL_Texture* tex, int tw, int th, const Src& src) {
+    auto drawWhole = [&](SDL_Texture* tex, int tw, int th, const Src& src, bool opaque = false) {
         if (radial)
             DrawRadial(renderer_, tex, q, c.fillAmount, c.fillInvert, col);
         else
-            DrawPart(renderer_, tex, tw, th, src, q, part.x, part.y, part.XMax(), part.YMax(), col);
+            DrawPart(renderer_, tex, tw, th, src, q, part.x, part.y, part.XMax(), part.YMax(), col, opaque);
     };
     auto drawPlaceholder = [&] {
         ++stats_.placeholders;
@@ -253,18 +264,28 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     if (c.kind == ui::DrawKind::Texture) {
         const Raster* r = textures_->Texture(c.texture, pxW, pxH);
         if (!r) return drawPlaceholder();
-        DrawPart(renderer_, r->texture, r->width, r->height, FromUv(c.uv), q, 0, 0, 1, 1, col);
+        DrawPart(renderer_, r->texture, r->width, r->height, FromUv(c.uv), q, 0, 0, 1, 1, col, r->opaque);
         return;
     }
 
     // Sprites.
     if (c.sprite.empty()) return drawWhole(nullptr, 0, 0, Src{});
     if (c.spriteType == ui::SpriteType::Sliced) {
-        const Raster* r = textures_->SpriteAtScale(c.atlas, c.sprite, f.scale);
-        if (!r) return drawPlaceholder();
         const ui::Widget* w = c.widget;
         const float width = w && w->Width() > 0.0f ? w->Width() : pxW / f.scale;
         const float height = w && w->Height() > 0.0f ? w->Height() : pxH / f.scale;
+        // Composed at the widget's own size; a scaled node draws that picture scaled.
+        const int cw = std::max(1, static_cast<int>(std::lround(width * f.scale)));
+        const int ch = std::max(1, static_cast<int>(std::lround(height * f.scale)));
+        if (cw <= TextureCache::kMaxComposedSide && ch <= TextureCache::kMaxComposedSide) {
+            const Raster* r = textures_->Sliced(c.atlas, c.sprite, f.scale, c.border, cw, ch);
+            if (!r) return drawPlaceholder();
+            DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
+            return;
+        }
+        // Larger than a picture may be: nine stretched parts.
+        const Raster* r = textures_->SpriteAtScale(c.atlas, c.sprite, f.scale);
+        if (!r) return drawPlaceholder();
         // Edges in the widget's normalised space; too wide edges are scaled down together.
         float l = c.border.left / width, rr = c.border.right / width;
         float b = c.border.bottom / height, t = c.border.top / height;
@@ -288,12 +309,12 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         for (int iy = 0; iy < 3; ++iy)
             for (int ix = 0; ix < 3; ++ix)
                 DrawPart(renderer_, r->texture, r->width, r->height, Src{ss[ix], ts[iy + 1], ss[ix + 1], ts[iy]}, q,
-                         us[ix], vs[iy], us[ix + 1], vs[iy + 1], col);
+                         us[ix], vs[iy], us[ix + 1], vs[iy + 1], col, r->opaque);
         return;
     }
     const Raster* r = textures_->Sprite(c.atlas, c.sprite, pxW, pxH);
     if (!r) return drawPlaceholder();
-    drawWhole(r->texture, r->width, r->height, FromUv(part));
+    drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
 }
 
 }  // namespace platform::sdl

@@ -11,6 +11,13 @@
 
 namespace platform::sdl {
 
+namespace {
+std::string VideoDriverName() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "unknown";
+}
+}  // namespace
+
 WindowApp::WindowApp(WindowOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     int w = std::max(1, options_.width), h = std::max(1, options_.height);
@@ -36,7 +43,8 @@ WindowApp::WindowApp(WindowOptions options) : options_(std::move(options)) {
     ui_ = std::make_unique<UiRenderer>(renderer_);
     UpdateSizes();
     Log::Info(std::string("Window open: ") + std::to_string(Screen::Width()) + " x " +
-              std::to_string(Screen::Height()) + " pixels, renderer " + RendererName());
+              std::to_string(Screen::Height()) + " pixels, video driver " + VideoDriverName() +
+              ", renderer " + RendererName());
 
     clock_ = std::make_shared<FrameClock>(options_.maxDelta);
     previousClock_ = Time::Clock();
