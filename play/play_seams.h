@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/seam_slot.h"
+
 // The screen and the engine settings that follow the device.
 class PlayScreen {
 public:
@@ -52,13 +54,4 @@ public:
 
 // Registers an implementation for the guard's lifetime, then puts the previous one back.
 template <class Seam>
-class ScopedPlaySeam {
-public:
-    explicit ScopedPlaySeam(std::shared_ptr<Seam> impl) : previous_(Seam::Install(std::move(impl))) {}
-    ~ScopedPlaySeam() { Seam::Install(std::move(previous_)); }
-    ScopedPlaySeam(const ScopedPlaySeam&) = delete;
-    ScopedPlaySeam& operator=(const ScopedPlaySeam&) = delete;
-
-private:
-    std::shared_ptr<Seam> previous_;
-};
+using ScopedPlaySeam = Korvo::ScopedSeam<Seam>;

@@ -350,10 +350,13 @@ PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsig
                 return false;
             }
         } else {
-            // The reader's board is the strict parse with the player moved to the front.
-            auto player = std::find_if(strict.begin(), strict.end(),
+            // The reader's board is the strict parse with the (last) player moved to the front.
+            auto player = std::find_if(strict.rbegin(), strict.rend(),
                                        [](const Block& b) { return b.BlockType() == Korvo::BlockType::player; });
-            if (player != strict.end()) std::rotate(strict.begin(), player, player + 1);
+            if (player != strict.rend()) {
+                const auto at = std::prev(player.base());
+                std::rotate(strict.begin(), at, at + 1);
+            }
             if (!SameBlocks(strict, board.Blocks())) {
                 violation(fmt::format("{0}: the reader builds another board than the map describes", where));
                 return false;

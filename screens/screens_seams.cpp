@@ -1,5 +1,7 @@
 #include "screens/screens_seams.h"
 
+#include "foundation/seam_slot.h"
+
 #include "play/play_seams.h"
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
@@ -9,28 +11,8 @@ using Korvo::SceneType;
 
 namespace {
 
-// One registered implementation per interface, with the interface's own default behind it.
 template <class Seam>
-struct Slot {
-    std::shared_ptr<Seam> impl;
-    bool installed = false;
-
-    static Slot& Get() {
-        static Slot slot;
-        return slot;
-    }
-    std::shared_ptr<Seam> Current() {
-        if (impl) return impl;
-        static const std::shared_ptr<Seam> fallback = std::make_shared<Seam>();
-        return fallback;
-    }
-    std::shared_ptr<Seam> Install(std::shared_ptr<Seam> next) {
-        std::shared_ptr<Seam> previous = std::move(impl);
-        impl = std::move(next);
-        installed = impl != nullptr;
-        return previous;
-    }
-};
+using Slot = Korvo::SeamSlot<Seam>;
 
 }  // namespace
 
@@ -60,10 +42,10 @@ void ScreensGameManager::OpenPausePanel() {}
 void ScreensGameManager::ClearBlocks() {}
 void ScreensGameManager::ClearCoins() {}
 
-std::shared_ptr<ScreensGameManager> ScreensGameManager::Current() { return Slot<ScreensGameManager>::Get().Current(); }
-bool ScreensGameManager::IsInstalled() { return Slot<ScreensGameManager>::Get().installed; }
+std::shared_ptr<ScreensGameManager> ScreensGameManager::Current() { return Slot<ScreensGameManager>::Current(); }
+bool ScreensGameManager::IsInstalled() { return Slot<ScreensGameManager>::IsInstalled(); }
 std::shared_ptr<ScreensGameManager> ScreensGameManager::Install(std::shared_ptr<ScreensGameManager> impl) {
-    return Slot<ScreensGameManager>::Get().Install(std::move(impl));
+    return Slot<ScreensGameManager>::Install(std::move(impl));
 }
 
 // --- ScreensFacade ---
@@ -163,10 +145,10 @@ void ScreensPlay::EnterController(SceneType) {}
 void ScreensPlay::ExitController(SceneType) {}
 void ScreensPlay::SetBoardTouch(bool) {}
 
-std::shared_ptr<ScreensPlay> ScreensPlay::Current() { return Slot<ScreensPlay>::Get().Current(); }
-bool ScreensPlay::IsInstalled() { return Slot<ScreensPlay>::Get().installed; }
+std::shared_ptr<ScreensPlay> ScreensPlay::Current() { return Slot<ScreensPlay>::Current(); }
+bool ScreensPlay::IsInstalled() { return Slot<ScreensPlay>::IsInstalled(); }
 std::shared_ptr<ScreensPlay> ScreensPlay::Install(std::shared_ptr<ScreensPlay> impl) {
-    return Slot<ScreensPlay>::Get().Install(std::move(impl));
+    return Slot<ScreensPlay>::Install(std::move(impl));
 }
 
 // --- ScreensDevice ---
@@ -174,8 +156,8 @@ std::shared_ptr<ScreensPlay> ScreensPlay::Install(std::shared_ptr<ScreensPlay> i
 void ScreensDevice::SetSleepTimeoutToSystemSetting() { PlayScreen::Current()->SetSleepTimeoutToSystemSetting(); }
 void ScreensDevice::SetNeverSleep() {}
 
-std::shared_ptr<ScreensDevice> ScreensDevice::Current() { return Slot<ScreensDevice>::Get().Current(); }
-bool ScreensDevice::IsInstalled() { return Slot<ScreensDevice>::Get().installed; }
+std::shared_ptr<ScreensDevice> ScreensDevice::Current() { return Slot<ScreensDevice>::Current(); }
+bool ScreensDevice::IsInstalled() { return Slot<ScreensDevice>::IsInstalled(); }
 std::shared_ptr<ScreensDevice> ScreensDevice::Install(std::shared_ptr<ScreensDevice> impl) {
-    return Slot<ScreensDevice>::Get().Install(std::move(impl));
+    return Slot<ScreensDevice>::Install(std::move(impl));
 }

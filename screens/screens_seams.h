@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/seam_slot.h"
 #include "platform/engine/object.h"
 #include "shared/korvo_enums.h"
 
@@ -164,13 +165,4 @@ public:
 
 // Registers an implementation for the guard's lifetime, then puts the previous one back.
 template <class Seam>
-class ScopedScreensSeam {
-public:
-    explicit ScopedScreensSeam(std::shared_ptr<Seam> impl) : previous_(Seam::Install(std::move(impl))) {}
-    ~ScopedScreensSeam() { Seam::Install(std::move(previous_)); }
-    ScopedScreensSeam(const ScopedScreensSeam&) = delete;
-    ScopedScreensSeam& operator=(const ScopedScreensSeam&) = delete;
-
-private:
-    std::shared_ptr<Seam> previous_;
-};
+using ScopedScreensSeam = Korvo::ScopedSeam<Seam>;

@@ -1,25 +1,11 @@
 #include "storage/store_seams.h"
 
+#include "foundation/seam_slot.h"
+
 namespace {
 
-// One registration slot per interface, with the default used while none is registered.
 template <class Seam, class Default>
-struct Slot {
-    static std::shared_ptr<Seam>& Installed() {
-        static std::shared_ptr<Seam> installed;
-        return installed;
-    }
-    static std::shared_ptr<Seam> Current() {
-        if (Installed()) return Installed();
-        static const std::shared_ptr<Seam> fallback = std::make_shared<Default>();
-        return fallback;
-    }
-    static std::shared_ptr<Seam> Install(std::shared_ptr<Seam> impl) {
-        std::shared_ptr<Seam> previous = std::move(Installed());
-        Installed() = std::move(impl);
-        return previous;
-    }
-};
+using Slot = Korvo::SeamSlot<Seam, Default>;
 
 class NoGameManager final : public PlayerStoreGameManager {
 public:
@@ -61,31 +47,31 @@ using LocalizationSlot = Slot<PlayerStoreLocalization, EnglishOnly>;
 }  // namespace
 
 std::shared_ptr<PlayerStoreGameManager> PlayerStoreGameManager::Current() { return GameManagerSlot::Current(); }
-bool PlayerStoreGameManager::IsInstalled() { return GameManagerSlot::Installed() != nullptr; }
+bool PlayerStoreGameManager::IsInstalled() { return GameManagerSlot::IsInstalled(); }
 std::shared_ptr<PlayerStoreGameManager> PlayerStoreGameManager::Install(std::shared_ptr<PlayerStoreGameManager> impl) {
     return GameManagerSlot::Install(std::move(impl));
 }
 
 std::shared_ptr<PlayerStoreStageTable> PlayerStoreStageTable::Current() { return StageTableSlot::Current(); }
-bool PlayerStoreStageTable::IsInstalled() { return StageTableSlot::Installed() != nullptr; }
+bool PlayerStoreStageTable::IsInstalled() { return StageTableSlot::IsInstalled(); }
 std::shared_ptr<PlayerStoreStageTable> PlayerStoreStageTable::Install(std::shared_ptr<PlayerStoreStageTable> impl) {
     return StageTableSlot::Install(std::move(impl));
 }
 
 std::shared_ptr<PlayerStoreGameServices> PlayerStoreGameServices::Current() { return GameServicesSlot::Current(); }
-bool PlayerStoreGameServices::IsInstalled() { return GameServicesSlot::Installed() != nullptr; }
+bool PlayerStoreGameServices::IsInstalled() { return GameServicesSlot::IsInstalled(); }
 std::shared_ptr<PlayerStoreGameServices> PlayerStoreGameServices::Install(std::shared_ptr<PlayerStoreGameServices> impl) {
     return GameServicesSlot::Install(std::move(impl));
 }
 
 std::shared_ptr<PlayerStoreAudio> PlayerStoreAudio::Current() { return AudioSlot::Current(); }
-bool PlayerStoreAudio::IsInstalled() { return AudioSlot::Installed() != nullptr; }
+bool PlayerStoreAudio::IsInstalled() { return AudioSlot::IsInstalled(); }
 std::shared_ptr<PlayerStoreAudio> PlayerStoreAudio::Install(std::shared_ptr<PlayerStoreAudio> impl) {
     return AudioSlot::Install(std::move(impl));
 }
 
 std::shared_ptr<PlayerStoreLocalization> PlayerStoreLocalization::Current() { return LocalizationSlot::Current(); }
-bool PlayerStoreLocalization::IsInstalled() { return LocalizationSlot::Installed() != nullptr; }
+bool PlayerStoreLocalization::IsInstalled() { return LocalizationSlot::IsInstalled(); }
 std::shared_ptr<PlayerStoreLocalization> PlayerStoreLocalization::Install(std::shared_ptr<PlayerStoreLocalization> impl) {
     return LocalizationSlot::Install(std::move(impl));
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/seam_slot.h"
 #include "shared/korvo_enums.h"
 
 // The game manager of the main scene.
@@ -98,13 +99,4 @@ public:
 
 // Registers an implementation for the guard's lifetime, then puts the previous one back.
 template <class Seam>
-class ScopedStoreSeam {
-public:
-    explicit ScopedStoreSeam(std::shared_ptr<Seam> impl) : previous_(Seam::Install(std::move(impl))) {}
-    ~ScopedStoreSeam() { Seam::Install(std::move(previous_)); }
-    ScopedStoreSeam(const ScopedStoreSeam&) = delete;
-    ScopedStoreSeam& operator=(const ScopedStoreSeam&) = delete;
-
-private:
-    std::shared_ptr<Seam> previous_;
-};
+using ScopedStoreSeam = Korvo::ScopedSeam<Seam>;

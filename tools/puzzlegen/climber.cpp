@@ -44,6 +44,10 @@ ClimbResult Harvest(const std::vector<Block>& layout, std::int32_t depth, Rng& r
     return result;
 }
 
+bool Avoided(const ClimbGoal& goal, const ClimbResult& result) {
+    return goal.avoid != nullptr && goal.avoid->count(result.signature) != 0;
+}
+
 }  // namespace
 
 ClimbResult Climb(std::uint64_t seed, const ClimbGoal& goal) {
@@ -60,7 +64,9 @@ ClimbResult Climb(std::uint64_t seed, const ClimbGoal& goal) {
             // The harvest measures again with its own random source, so the pick does not
             // depend on how the climb went.
             Rng pick(seed ^ 0xA5A5A5A5A5A5A5A5ull);
-            return Harvest(current.deepest, goal.target, pick, goal, step);
+            ClimbResult result = Harvest(current.deepest, goal.target, pick, goal, step);
+            if (!Avoided(goal, result)) return result;
+            current = Measured{};  // a component already taken: start afresh
         }
         if (current.usable && current.summary.maxDepth > bestDepth) {
             bestDepth = current.summary.maxDepth;
@@ -70,7 +76,8 @@ ClimbResult Climb(std::uint64_t seed, const ClimbGoal& goal) {
             if (floorReachedAt < 0 && bestDepth >= goal.floor && bestDepth > 0) floorReachedAt = step;
             if (floorReachedAt >= 0 && step - floorReachedAt >= goal.deepenSteps) {
                 Rng pick(seed ^ 0xA5A5A5A5A5A5A5A5ull);
-                return Harvest(bestLayout, bestDepth, pick, goal, step);
+                ClimbResult result = Harvest(bestLayout, bestDepth, pick, goal, step);
+                return Avoided(goal, result) ? ClimbResult{} : result;
             }
         }
         if (floorReachedAt < 0 && step >= goal.maxSteps) return ClimbResult{};

@@ -8,6 +8,7 @@
 // Deterministic: the same seed and goal give the same position.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "puzzle/block.h"
@@ -28,6 +29,8 @@ struct ClimbGoal {
     std::int32_t patience = 150;
     LayoutRecipe recipe;
     std::size_t maxStates = 100000;
+    // Components already taken (by signature): a climb that lands in one goes on elsewhere.
+    const std::set<std::uint64_t>* avoid = nullptr;
 };
 
 struct ClimbResult {

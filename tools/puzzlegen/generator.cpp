@@ -67,7 +67,7 @@ ClimbGoal GoalFor(const Slot& slot, std::int32_t hardFloor) {
         goal.deepenSteps = 500;
         goal.patience = 200;
         goal.recipe = LayoutRecipe{9, 13, 1, 3, 35};
-        goal.maxStates = 30000;
+        goal.maxStates = 15000;
         return goal;
     }
     const std::int32_t t = slot.target;
@@ -80,12 +80,13 @@ ClimbGoal GoalFor(const Slot& slot, std::int32_t hardFloor) {
     } else if (t <= 18) {
         goal.recipe = LayoutRecipe{7, 12, 0, 0, 35};
         goal.maxSteps = 800;
+        goal.maxStates = 40000;
     } else {
         // Deep positions lie in small components: larger ones are passed over, which keeps
         // each step cheap.
         goal.recipe = LayoutRecipe{9, 13, 0, 0, 35};
         goal.maxSteps = 2500;
-        goal.maxStates = 40000;
+        goal.maxStates = 15000;
     }
     return goal;
 }
@@ -232,30 +233,69 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
     }
 
     // Climb every slot; redo the slots whose board failed, came out too shallow (hard packs) or
-    // shares its component with an earlier slot, until every slot holds its own.
+    // shares its component with an earlier slot, until every slot holds its own. A slot takes the
+    // first acceptable attempt of its batch; when few slots are left, a batch holds several
+    // attempts that run side by side. Batch sizes depend on the number of slots left, never on
+    // the number of threads, so the output is the same with any number of threads.
+    auto acceptable = [&](std::size_t i, const ClimbResult& r) {
+        return r.found && !(plan.slots[i].table == SlotTable::Hard && r.depth < plan.hardFloor);
+    };
     for (int pass = 1; !pending.empty(); ++pass) {
+        const std::size_t perSlot = std::clamp<std::size_t>(64 / pending.size(), 1, 8);
+        struct Job {
+            std::size_t slot;
+            int attempt;
+        };
+        std::vector<Job> jobs;
+        for (std::size_t i : pending) {
+            for (std::size_t k = 0; k < perSlot; ++k) jobs.push_back({i, attempts[i] + static_cast<int>(k)});
+        }
         // The longest climbs first, so that no thread is left with one at the end.
-        std::stable_sort(pending.begin(), pending.end(), [&](std::size_t a, std::size_t b) {
-            auto cost = [&](std::size_t i) {
-                const Slot& slot = plan.slots[i];
+        std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) {
+            auto cost = [&](const Job& j) {
+                const Slot& slot = plan.slots[j.slot];
                 return slot.table == SlotTable::Hard ? 1000 : slot.target;
             };
             return cost(a) > cost(b);
         });
-        ParallelFor(pending.size(), threads, [&](std::size_t k) {
-            const std::size_t i = pending[k];
-            auto t0 = std::chrono::steady_clock::now();
-            results[i] = Climb(DeriveSeed(options.seed, i, static_cast<std::uint64_t>(attempts[i])),
-                               GoalFor(plan.slots[i], plan.hardFloor));
-            if (getenv("PGTRACE")) fprintf(stderr, "TRACE %d %d %d %d %d %.3f\n", (int)plan.slots[i].table, plan.slots[i].target, (int)results[i].found, results[i].depth, results[i].steps, std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count());
+        // The components the slots hold so far are avoided by the climbs of this pass (a slot
+        // made again lost its component to an earlier slot, so that one is taken too).
+        std::set<std::uint64_t> taken;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (acceptable(i, results[i])) taken.insert(results[i].signature);
+        }
+        std::vector<ClimbResult> tried(jobs.size());
+        ParallelFor(jobs.size(), threads, [&](std::size_t k) {
+            const std::size_t i = jobs[k].slot;
+            ClimbGoal goal = GoalFor(plan.slots[i], plan.hardFloor);
+            goal.avoid = &taken;
+            tried[k] = Climb(DeriveSeed(options.seed, i, static_cast<std::uint64_t>(jobs[k].attempt)), goal);
         });
+        // Per slot, the acceptable result of the lowest attempt.
+        std::vector<int> chosen(n, -1);
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            const Job& job = jobs[k];
+            if (!acceptable(job.slot, tried[k])) continue;
+            if (chosen[job.slot] < 0 || job.attempt < chosen[job.slot]) {
+                chosen[job.slot] = job.attempt;
+                results[job.slot] = std::move(tried[k]);
+            }
+        }
+        for (std::size_t i : pending) {
+            if (chosen[i] >= 0) {
+                attempts[i] = chosen[i];
+            } else {
+                results[i] = ClimbResult{};
+                attempts[i] += static_cast<int>(perSlot) - 1;  // the next pass starts after them
+            }
+        }
+
         std::vector<std::size_t> redo;
         std::set<std::uint64_t> seen;
         for (std::size_t i = 0; i < n; ++i) {
             const Slot& slot = plan.slots[i];
             const ClimbResult& r = results[i];
-            const bool shallow = slot.table == SlotTable::Hard && r.depth < plan.hardFloor;
-            if (!r.found || shallow || !seen.insert(r.signature).second) {
+            if (!acceptable(i, r) || !seen.insert(r.signature).second) {
                 if (!slot.fixedBoard.empty()) {
                     log << "puzzlegen: a tutorial board shares its component with another board\n";
                     return 2;
@@ -269,8 +309,8 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        log << fmt::format("puzzlegen: pass {0}: {1} boards made, {2} to make again ({3:.0f} s)\n", pass,
-                           pending.size(), redo.size(), seconds);
+        log << fmt::format("puzzlegen: pass {0}: {1} climbs, {2} boards to make again ({3:.0f} s)\n", pass,
+                           jobs.size(), redo.size(), seconds);
         pending = std::move(redo);
     }
 
