@@ -29,28 +29,11 @@
 #include "platform/services/simulated_ad_client.h"
 #include "services/ads_manager.h"
 #include "storage/encrypted_player_prefs.h"
+#include "support/temp_folder.h"
 
 namespace adstest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-ads-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = testing_support::TempFolder;
 
 inline const std::map<std::string, std::string>& TestOptions() {
     static const std::map<std::string, std::string> options = {

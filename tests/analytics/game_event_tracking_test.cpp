@@ -15,7 +15,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/services/settings.h"
 #include "play/global_data.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "services/analytic_control.h"
 #include "services/apps_flyer_control.h"
 #include "services/flurry_control.h"

@@ -17,7 +17,7 @@
 #include "platform/services/attribution_client.h"
 #include "platform/services/json_lines_file.h"
 #include "platform/services/settings.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace analytics_test {
 namespace {

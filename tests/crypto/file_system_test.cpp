@@ -19,21 +19,21 @@ namespace {
 TEST(FileSystem, DataFolderFollowsTheEnvironment) {
     TempFolder temp;
     {
-        EnvOverride data("KORVO_DATA_DIR", (temp.Path() / "custom").string());
-        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.Path() / "custom");
-        EXPECT_TRUE(fs::is_directory(temp.Path() / "custom"));
-        EXPECT_EQ(fs::status(temp.Path() / "custom").permissions() & fs::perms::all, fs::perms::owner_all);
+        EnvOverride data("KORVO_DATA_DIR", (temp.path() / "custom").string());
+        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.path() / "custom");
+        EXPECT_TRUE(fs::is_directory(temp.path() / "custom"));
+        EXPECT_EQ(fs::status(temp.path() / "custom").permissions() & fs::perms::all, fs::perms::owner_all);
     }
     {
         EnvOverride data("KORVO_DATA_DIR", std::nullopt);
-        EnvOverride xdg("XDG_DATA_HOME", (temp.Path() / "xdg").string());
-        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.Path() / "xdg" / "korvo-slide");
+        EnvOverride xdg("XDG_DATA_HOME", (temp.path() / "xdg").string());
+        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.path() / "xdg" / "korvo-slide");
     }
     {
         EnvOverride data("KORVO_DATA_DIR", "");
         EnvOverride xdg("XDG_DATA_HOME", std::nullopt);
-        EnvOverride home("HOME", (temp.Path() / "home").string());
-        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.Path() / "home" / ".local" / "share" / "korvo-slide");
+        EnvOverride home("HOME", (temp.path() / "home").string());
+        EXPECT_EQ(FileSystem::PersistentDataPath(), temp.path() / "home" / ".local" / "share" / "korvo-slide");
     }
 }
 
@@ -43,19 +43,19 @@ TEST(FileSystem, AssetFolderFollowsTheEnvironmentElseTheBuild) {
         EXPECT_EQ(FileSystem::AssetsPath(), fs::path(KORVO_SOURCE_DIR) / "assets");
     }
     TempFolder temp;
-    EnvOverride assets("KORVO_ASSETS_DIR", temp.Path().string());
-    EXPECT_EQ(FileSystem::AssetPath("a/b.txt"), temp.Path() / "a" / "b.txt");
+    EnvOverride assets("KORVO_ASSETS_DIR", temp.path().string());
+    EXPECT_EQ(FileSystem::AssetPath("a/b.txt"), temp.path() / "a" / "b.txt");
 }
 
 TEST(FileSystem, ConfineRefusesEveryWayOut) {
     TempDataFolder data;
-    const fs::path root = data.Path();
+    const fs::path root = data.path();
     fs::create_directories(root / "inside");
     TempFolder outside;
-    fs::create_symlink(outside.Path(), root / "out_link");
+    fs::create_symlink(outside.path(), root / "out_link");
     fs::create_symlink(root / "inside", root / "in_link");
-    std::ofstream(outside.Path() / "secret.txt") << "x";
-    fs::create_symlink(outside.Path() / "secret.txt", root / "file_link");
+    std::ofstream(outside.path() / "secret.txt") << "x";
+    fs::create_symlink(outside.path() / "secret.txt", root / "file_link");
 
     const char* refused[] = {
         "/etc/passwd", "../x", "a/../../x", "inside/../..", "..", "a/..", "out_link/secret.txt",
@@ -106,13 +106,13 @@ TEST(FileSystem, WriteReadListDelete) {
 TEST(FileSystem, WriteReplacesALinkInsteadOfWritingThroughIt) {
     TempDataFolder data;
     TempFolder outside;
-    const fs::path target = outside.Path() / "target.txt";
+    const fs::path target = outside.path() / "target.txt";
     std::ofstream(target) << "outside";
     // A write never follows a link at the target: the link itself is replaced.
-    fs::create_symlink(target, data.Path() / "link.txt");
-    FileSystem::WriteAllText(data.Path() / "link.txt", "inside");
-    EXPECT_FALSE(fs::is_symlink(data.Path() / "link.txt"));
-    EXPECT_EQ(FileSystem::ReadAllText(data.Path() / "link.txt"), "inside");
+    fs::create_symlink(target, data.path() / "link.txt");
+    FileSystem::WriteAllText(data.path() / "link.txt", "inside");
+    EXPECT_FALSE(fs::is_symlink(data.path() / "link.txt"));
+    EXPECT_EQ(FileSystem::ReadAllText(data.path() / "link.txt"), "inside");
     EXPECT_EQ(FileSystem::ReadAllText(target), "outside");
 }
 
@@ -145,14 +145,14 @@ TEST(FileSystem, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_THROW(FileSystem::WriteAllText(file, std::string(100000, 'n')), platform::IOException);
     }
     EXPECT_EQ(FileSystem::ReadAllText(file), "old contents");
-    EXPECT_EQ(FileSystem::List(data.Path()), std::vector<std::string>{"save.dat"});
+    EXPECT_EQ(FileSystem::List(data.path()), std::vector<std::string>{"save.dat"});
 
     // A target that cannot be replaced (a folder) and a missing folder fail the same clean way.
-    FileSystem::CreateDirectories(data.Path() / "dir");
-    EXPECT_THROW(FileSystem::WriteAllText(data.Path() / "dir", "x"), platform::IOException);
-    EXPECT_THROW(FileSystem::WriteAllText(data.Path() / "missing" / "x.txt", "x"), platform::IOException);
-    EXPECT_EQ(FileSystem::List(data.Path()), (std::vector<std::string>{"dir", "save.dat"}));
-    EXPECT_TRUE(FileSystem::List(data.Path() / "dir").empty());
+    FileSystem::CreateDirectories(data.path() / "dir");
+    EXPECT_THROW(FileSystem::WriteAllText(data.path() / "dir", "x"), platform::IOException);
+    EXPECT_THROW(FileSystem::WriteAllText(data.path() / "missing" / "x.txt", "x"), platform::IOException);
+    EXPECT_EQ(FileSystem::List(data.path()), (std::vector<std::string>{"dir", "save.dat"}));
+    EXPECT_TRUE(FileSystem::List(data.path() / "dir").empty());
 }
 
 }  // namespace

@@ -50,12 +50,12 @@ TEST(Settings, ParseReadsKeyValueLinesAndSkipsTheRest) {
 class SettingsFiles : public ::testing::Test {
 protected:
     TempFolder assets, data;
-    EnvOverride assetsEnv{"KORVO_ASSETS_DIR", assets.Path().string()};
-    EnvOverride dataEnv{"KORVO_DATA_DIR", data.Path().string()};
+    EnvOverride assetsEnv{"KORVO_ASSETS_DIR", assets.path().string()};
+    EnvOverride dataEnv{"KORVO_DATA_DIR", data.path().string()};
 
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        FileSystem::WriteAllText(assets.Path() / "settings.cfg", "a = packaged a\nb = packaged b\n");
+        FileSystem::WriteAllText(assets.path() / "settings.cfg", "a = packaged a\nb = packaged b\n");
         Settings::Reload();
     }
     void TearDown() override {
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(SettingsFiles, UserFileAndTestOverridesLayerOverThePackagedFile) {
     EXPECT_EQ(Settings::Get("a"), "packaged a");
-    FileSystem::WriteAllText(data.Path() / "settings.cfg", "a = user a\nc = user c\n");
+    FileSystem::WriteAllText(data.path() / "settings.cfg", "a = user a\nc = user c\n");
     Settings::Reload();
     EXPECT_EQ(Settings::Get("a"), "user a");
     EXPECT_EQ(Settings::Get("b"), "packaged b");
@@ -104,9 +104,9 @@ TEST_F(SettingsFiles, MissingKeyNamesTheKeyAndNoValue) {
 TEST_F(SettingsFiles, ChangedFoldersAreReadAfresh) {
     EXPECT_EQ(Settings::Get("a"), "packaged a");
     TempFolder other;
-    FileSystem::WriteAllText(other.Path() / "settings.cfg", "a = other a\n");
+    FileSystem::WriteAllText(other.path() / "settings.cfg", "a = other a\n");
     {
-        EnvOverride otherData("KORVO_DATA_DIR", other.Path().string());
+        EnvOverride otherData("KORVO_DATA_DIR", other.path().string());
         EXPECT_EQ(Settings::Get("a"), "other a");
     }
     EXPECT_EQ(Settings::Get("a"), "packaged a");
@@ -114,7 +114,7 @@ TEST_F(SettingsFiles, ChangedFoldersAreReadAfresh) {
 
 TEST_F(SettingsFiles, MissingPackagedFileIsReportedOnceNotFatal) {
     platform::LogCapture capture;
-    FileSystem::Delete(assets.Path() / "settings.cfg");
+    FileSystem::Delete(assets.path() / "settings.cfg");
     Settings::Reload();
     EXPECT_FALSE(Settings::Has("a"));
     EXPECT_FALSE(Settings::Has("b"));
@@ -126,7 +126,7 @@ TEST_F(SettingsFiles, MissingPackagedFileIsReportedOnceNotFatal) {
 TEST(ShippedSettings, HoldEveryKeyWithItsRequiredShape) {
     EnvOverride assetsEnv("KORVO_ASSETS_DIR", std::nullopt);
     TempFolder data;
-    EnvOverride dataEnv("KORVO_DATA_DIR", data.Path().string());
+    EnvOverride dataEnv("KORVO_DATA_DIR", data.path().string());
     Settings::Reload();
     auto printable = [](const std::string& v) {
         for (unsigned char c : v)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include "support/temp_folder.h"
 
 namespace crypto_test {
 
@@ -32,29 +33,12 @@ private:
     std::optional<std::string> old_;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = testing_support::TempFolder;
 
 // The temporary folder as the persistent-data folder.
 class TempDataFolder : public TempFolder {
 public:
-    TempDataFolder() : env_("KORVO_DATA_DIR", Path().string()) {}
+    TempDataFolder() : env_("KORVO_DATA_DIR", path().string()) {}
 
 private:
     EnvOverride env_;

@@ -12,7 +12,7 @@
 #include "platform/engine/preference_store.h"
 #include "platform/runtime/errors.h"
 #include "platform/services/settings.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 using platform::LogCapture;
 using platform::LogLevel;

@@ -17,7 +17,7 @@
 #include "platform/services/service_callbacks.h"
 #include "platform/services/settings.h"
 #include "platform/services/url_opener.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 using namespace platform;
 using testing_support::ReadBytes;

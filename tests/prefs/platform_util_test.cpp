@@ -16,7 +16,7 @@
 #include "platform/services/service_callbacks.h"
 #include "platform/services/settings.h"
 #include "platform/services/url_opener.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 using Korvo::PlatformUtil;
 using platform::PlayerPrefs;

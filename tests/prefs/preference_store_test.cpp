@@ -10,7 +10,7 @@
 
 #include "kill_child.h"
 #include "platform/engine/log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 using platform::LogCapture;
 using platform::LogLevel;

@@ -18,7 +18,7 @@
 #include "platform/engine/preference_store.h"
 #include "platform/engine/test_engine.h"
 #include "platform/services/settings.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "storage/encrypted_player_prefs.h"
 
 namespace puzzledb_test {

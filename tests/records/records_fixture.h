@@ -29,6 +29,7 @@
 #include "shared/korvo_enums.h"
 #include "storage/encrypted_player_prefs.h"
 #include "storage/user_storage.h"
+#include "support/temp_folder.h"
 
 namespace records_test {
 
@@ -37,25 +38,7 @@ using Korvo::ModeType;
 using Korvo::EventBusSystem::EventBus;
 using Korvo::EventBusSystem::EventParam;
 
-// A fresh folder under the system temp folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-records-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = testing_support::TempFolder;
 
 // Sets an environment variable for its lifetime, then puts the previous value back.
 class ScopedEnv {

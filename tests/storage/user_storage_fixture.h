@@ -24,7 +24,7 @@
 #include "platform/runtime/number_text.h"
 #include "platform/services/device_locale.h"
 #include "platform/services/settings.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "shared/korvo_enums.h"
 #include "storage/encrypted_player_prefs.h"
 #include "storage/store_seams.h"

@@ -11,7 +11,7 @@ namespace testing_support {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-test-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         if (made == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = made;
