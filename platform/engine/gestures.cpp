@@ -60,14 +60,7 @@ const char* KindName(GestureKind k) {
 }
 
 void LogEscaped(const std::string& where) {
-    std::string text = "unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    Log::Error("Exception in " + where + ": " + text);
+    LogCurrentException(where);
 }
 
 Gesture Make(GestureKind kind, const Vector2& pos) {

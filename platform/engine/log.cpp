@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <map>
 #include <thread>
 
@@ -99,6 +100,17 @@ void Log::RemoveSink(SinkId id) {
 
 void Log::SetConsoleLevel(LogLevel minimum) { State().consoleLevel.store(static_cast<int>(minimum)); }
 void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled.store(enabled); }
+
+void LogCurrentException(std::string_view where) {
+    std::string text = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    Log::Error("Exception in " + std::string(where) + ": " + text);
+}
 
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](const LogMessage& m) {

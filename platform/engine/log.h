@@ -42,6 +42,10 @@ public:
     static void SetConsoleEnabled(bool enabled);
 };
 
+// Inside a catch block: logs the exception being handled as an error,
+// "Exception in <where>: <its text>" ("unknown exception" when it is not a std::exception).
+void LogCurrentException(std::string_view where);
+
 // Captures every message while alive; for tests.
 class LogCapture {
 public:

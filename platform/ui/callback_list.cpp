@@ -13,14 +13,7 @@ CallbackId NextCallbackId() {
 }
 
 void LogCallbackException(const char* listName) {
-    std::string text = "unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    Log::Error(std::string("Exception in ") + (listName ? listName : "callback list") + ": " + text);
+    LogCurrentException(listName ? listName : "callback list");
 }
 
 }  // namespace platform::ui::detail

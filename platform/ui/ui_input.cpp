@@ -29,14 +29,7 @@ Touch& T() {
 }
 
 void LogEscaped(const char* what) {
-    std::string text = "unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    Log::Error(std::string("Exception in UI ") + what + ": " + text);
+    LogCurrentException(std::string("UI ") + what);
 }
 
 bool HasBehaviour(const Node* n) {

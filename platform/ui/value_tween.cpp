@@ -33,14 +33,7 @@ struct Entry {
 };
 
 void LogEscaped(const std::string& name) {
-    std::string text = "unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    Log::Error("Exception in tween '" + name + "': " + text);
+    LogCurrentException("tween '" + name + "'");
 }
 
 // Holds the named tweens of one node; added to the node on first use.
