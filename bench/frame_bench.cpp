@@ -184,6 +184,26 @@ void BM_BusyScreenUpdateAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyScreenUpdateAndDraw)->Args({720, 1280})->Args({360, 640})->Unit(benchmark::kMillisecond);
 
+// The same drawn by SDL's software renderer alone (no blending straight into the picture), for
+// comparison on the same machine at the same time (--benchmark_enable_random_interleaving).
+void BM_BusyScreenUpdateAndDrawSdlOnly(benchmark::State& state) {
+    platform::ui::UiTestEngine engine;
+    platform::sdl::OffscreenRenderer out(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    out.Ui().SetTargetSurface(nullptr);
+    BusyScreen screen;
+    ui::DrawList list;
+    engine.Steps(5);
+    for (int i = 0; i < 5; ++i) out.Render();
+    for (auto _ : state) {
+        screen.Scroll();
+        engine.Step();
+        list.Build();
+        out.DrawOnly(list);
+    }
+    state.counters["draw_commands"] = static_cast<double>(list.Size());
+}
+BENCHMARK(BM_BusyScreenUpdateAndDrawSdlOnly)->Args({720, 1280})->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

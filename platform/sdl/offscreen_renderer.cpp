@@ -23,6 +23,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, ArtCatalog catalog) 
         throw SdlException(SdlError("OffscreenRenderer: SDL_CreateSoftwareRenderer"));
     }
     ui_ = std::make_unique<UiRenderer>(renderer_, std::move(catalog));
+    ui_->SetTargetSurface(surface_);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

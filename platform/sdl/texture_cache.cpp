@@ -44,8 +44,10 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const ArtCatalog& catalog, st
     : renderer_(renderer), catalog_(catalog), budget_(budgetBytes) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [key, e] : rasters_)
+    for (auto& [key, e] : rasters_) {
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+        if (e.raster.pixels) SDL_FreeSurface(e.raster.pixels);
+    }
     if (placeholder_) SDL_DestroyTexture(placeholder_);
     for (auto& [key, surface] : baseSurfaces_) SDL_FreeSurface(surface);
 }
@@ -274,8 +276,16 @@ const Raster* TextureCache::Sliced(std::string_view atlas, std::string_view spri
     e.raster.artHeight = source->artHeight;
     e.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
     e.lastUsed = frame_;
-    SDL_FreeSurface(dst);
-    if (!e.raster.texture) return nullptr;
+    if (!e.raster.texture) {
+        SDL_FreeSurface(dst);
+        return nullptr;
+    }
+    if (keepPixels_) {
+        e.raster.pixels = dst;
+        e.bytes *= 2;
+    } else {
+        SDL_FreeSurface(dst);
+    }
     bytes_ += e.bytes;
     return &rasters_.emplace(std::move(ckey), e).first->second.raster;
 }
@@ -340,6 +350,7 @@ void TextureCache::EndFrame() {
         auto it = rasters_.find(key);
         bytes_ -= it->second.bytes;
         SDL_DestroyTexture(it->second.raster.texture);
+        if (it->second.raster.pixels) SDL_FreeSurface(it->second.raster.pixels);
         rasters_.erase(it);
     }
 }

@@ -31,6 +31,8 @@ struct Raster {
     float artHeight = 0;
     // Every pixel fully opaque: it may be copied without blending.
     bool opaque = false;
+    // The pixels (ARGB8888) kept beside the texture when the cache keeps pixels, else null.
+    SDL_Surface* pixels = nullptr;
 };
 
 // Makes a texture of a surface in the 32-bit format renderers draw fastest (ARGB8888), set to
@@ -68,6 +70,10 @@ public:
     // Called once a frame after drawing: frees what went unused while over the budget.
     void EndFrame();
 
+    // Keeps the pixels of composed sliced sprites beside their textures (Raster::pixels), for a
+    // renderer that draws them itself; they count towards the budget. Set before drawing.
+    void SetKeepPixels(bool keep) { keepPixels_ = keep; }
+
     std::size_t BytesInUse() const { return bytes_; }
     std::size_t RasterCount() const { return rasters_.size(); }
     // How many different missing sprites and textures were met.
@@ -102,6 +108,7 @@ private:
     const ArtCatalog& catalog_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    bool keepPixels_ = false;
     std::uint64_t frame_ = 1;
     std::unordered_map<std::string, Source> sources_;
     std::unordered_map<std::string, Entry> rasters_;

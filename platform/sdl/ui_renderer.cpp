@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/camera.h"
+#include "platform/sdl/surface_blend.h"
 #include "platform/ui/widget.h"
 
 namespace platform::sdl {
@@ -44,6 +45,33 @@ SDL_Color ToSdl(const ui::Color& c) { return {Channel(c.r), Channel(c.g), Channe
 
 float Length(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The part (u0, v0) .. (u1, v1) of an axis-aligned quad in whole pixels, so that neighbouring
+// parts (the cells of a sliced sprite) meet without a gap or an overlap. False when empty.
+bool PixelRect(const Quad& q, float u0, float v0, float u1, float v1, SDL_FRect& dst) {
+    const float w = q.br.x - q.bl.x, h = q.bl.y - q.tl.y;
+    const float x0 = std::round(q.bl.x + u0 * w), x1 = std::round(q.bl.x + u1 * w);
+    const float y0 = std::round(q.tl.y + (1.0f - v1) * h), y1 = std::round(q.tl.y + (1.0f - v0) * h);
+    if (!(x1 > x0) || !(y1 > y0)) return false;
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// Blends a translucent plain rectangle straight into the software renderer's surface, with the
+// renderer's clip rectangle. False when the surface is not one that can be drawn into.
+bool BlendFillDirect(SDL_Renderer* r, SDL_Surface* surface, const SDL_FRect& dst, SDL_Color col,
+                     const SDL_Rect* clip) {
+    if (!surface) return false;
+    // Whole pixels already; limited to the surface before they become ints.
+    const float maxX = static_cast<float>(surface->w), maxY = static_cast<float>(surface->h);
+    const float x0 = std::clamp(dst.x, 0.0f, maxX), x1 = std::clamp(dst.x + dst.w, 0.0f, maxX);
+    const float y0 = std::clamp(dst.y, 0.0f, maxY), y1 = std::clamp(dst.y + dst.h, 0.0f, maxY);
+    const int ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0);
+    const SDL_Rect rect{ix0, iy0, static_cast<int>(x1) - ix0, static_cast<int>(y1) - iy0};
+    if (rect.w <= 0 || rect.h <= 0) return true;
+    SDL_RenderFlush(r);  // what was queued before lies below
+    return BlendFillRect(surface, rect, col, clip);
+}
+
 void SetMods(SDL_Texture* tex, SDL_Color col) {
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
@@ -55,13 +83,8 @@ void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& 
               float v0, float u1, float v1, SDL_Color col, bool opaque = false) {
     if (!(u1 > u0) || !(v1 > v0)) return;
     if (q.axisAligned) {
-        // Whole-pixel edges, so that neighbouring parts (the cells of a sliced sprite) meet
-        // without a gap or an overlap.
-        const float w = q.br.x - q.bl.x, h = q.bl.y - q.tl.y;
-        const float x0 = std::round(q.bl.x + u0 * w), x1 = std::round(q.bl.x + u1 * w);
-        const float y0 = std::round(q.tl.y + (1.0f - v1) * h), y1 = std::round(q.tl.y + (1.0f - v0) * h);
-        if (!(x1 > x0) || !(y1 > y0)) return;
-        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_FRect dst;
+        if (!PixelRect(q, u0, v0, u1, v1, dst)) return;
         // What covers its pixels wholly is copied rather than blended (much faster in software).
         if (!tex) {
             SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -269,7 +292,14 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     }
 
     // Sprites.
-    if (c.sprite.empty()) return drawWhole(nullptr, 0, 0, Src{});
+    if (c.sprite.empty()) {
+        SDL_FRect dst;
+        if (surface_ && !radial && q.axisAligned && col.a < 255 &&
+            PixelRect(q, part.x, part.y, part.XMax(), part.YMax(), dst) &&
+            BlendFillDirect(renderer_, surface_, dst, col, f.clipOn ? &f.clip : nullptr))
+            return;
+        return drawWhole(nullptr, 0, 0, Src{});
+    }
     if (c.spriteType == ui::SpriteType::Sliced) {
         const ui::Widget* w = c.widget;
         const float width = w && w->Width() > 0.0f ? w->Width() : pxW / f.scale;
@@ -280,6 +310,17 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         if (cw <= TextureCache::kMaxComposedSide && ch <= TextureCache::kMaxComposedSide) {
             const Raster* r = textures_->Sliced(c.atlas, c.sprite, f.scale, c.border, cw, ch);
             if (!r) return drawPlaceholder();
+            // Drawn 1:1 and untinted: blended straight into the target.
+            SDL_FRect dst;
+            if (surface_ && r->pixels && !r->opaque && q.axisAligned && col.r == 255 && col.g == 255 &&
+                col.b == 255 && col.a == 255 && PixelRect(q, 0, 0, 1, 1, dst) &&
+                dst.w == static_cast<float>(r->width) && dst.h == static_cast<float>(r->height) &&
+                std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
+                SDL_RenderFlush(renderer_);  // what was queued before lies below
+                if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              f.clipOn ? &f.clip : nullptr))
+                    return;
+            }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
             return;
         }

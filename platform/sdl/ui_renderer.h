@@ -28,6 +28,7 @@
 #include "platform/ui/ui_types.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform::sdl {
@@ -48,6 +49,14 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    // The surface a software renderer draws into (null: none known). Translucent plain
+    // rectangles, and untinted sliced sprites drawn 1:1, are then blended straight into it:
+    // several times faster than the renderer's own blending, with the same pixels.
+    void SetTargetSurface(SDL_Surface* surface) {
+        surface_ = surface;
+        textures_->SetKeepPixels(surface != nullptr);
+    }
+
     void SetClearColor(const ui::Color& color) { clear_ = color; }
     ui::Color ClearColor() const { return clear_; }
 
@@ -64,6 +73,7 @@ private:
     void DrawCommand(const ui::DrawCommand& c, Frame& f);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;
     ArtCatalog catalog_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;

@@ -1,0 +1,141 @@
+#include "platform/sdl/surface_blend.h"
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::sdl {
+
+namespace {
+
+// Two 8-bit channels at a time, in the 16-bit halves of a 32-bit word: each product is at most
+// 255 x 255, and (x + 1 + (x >> 8)) >> 8 equals x / 255 for every such x, as SDL divides.
+inline std::uint32_t ScalePair(std::uint32_t pair, std::uint32_t k) {
+    const std::uint32_t x = pair * k;
+    return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+}  // namespace
+
+bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+    if (!surface || !surface->format || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect inside, r;
+    if (!SDL_IntersectRect(&rect, &whole, &inside)) return true;
+    if (!clip)
+        r = inside;
+    else if (!SDL_IntersectRect(&inside, clip, &r))
+        return true;
+    const std::uint32_t a = c.a, inva = 255u - a;
+    // The colour premultiplied by its alpha, placed as the pixel holds it (A R G B).
+    const std::uint32_t addRb = ((c.r * a / 255u) << 16) | (c.b * a / 255u);
+    const std::uint32_t addAg = (a << 16) | (c.g * a / 255u);
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return false;
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch) + r.x;
+        const int n = r.w;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, each channel in a 16-bit lane.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i k = _mm_set1_epi16(static_cast<short>(inva));
+        const auto b = static_cast<short>(addRb & 0xFF), g = static_cast<short>(addAg & 0xFF);
+        const auto rr = static_cast<short>(addRb >> 16), aa = static_cast<short>(a);
+        const __m128i add = _mm_setr_epi16(b, g, rr, aa, b, g, rr, aa);
+        auto scale = [&](__m128i x) {
+            x = _mm_mullo_epi16(x, k);
+            x = _mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8));
+            return _mm_add_epi16(_mm_srli_epi16(x, 8), add);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i) {
+            const std::uint32_t d = row[i];
+            const std::uint32_t rb = ScalePair(d & 0x00FF00FFu, inva) + addRb;
+            const std::uint32_t ag = ScalePair((d >> 8) & 0x00FF00FFu, inva) + addAg;
+            row[i] = rb | (ag << 8);
+        }
+    }
+    if (locked) SDL_UnlockSurface(surface);
+    return true;
+}
+
+namespace {
+
+inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const std::uint32_t ia = 255u - a;
+    auto mix = [&](int shift, std::uint32_t k) {
+        return ((((s >> shift) & 0xFFu) * k) >> 8) + ((((d >> shift) & 0xFFu) * ia) >> 8);
+    };
+    return (mix(24, 255) << 24) | (mix(16, a) << 16) | (mix(8, a) << 8) | mix(0, a);
+}
+
+}  // namespace
+
+bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip) {
+    if (!src || !src->format || src->format->format != SDL_PIXELFORMAT_ARGB8888 || !surface || !surface->format ||
+        surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(surface))
+        return false;
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    const SDL_Rect placed{x, y, src->w, src->h};
+    SDL_Rect inside, r;
+    if (!SDL_IntersectRect(&placed, &whole, &inside)) return true;
+    if (!clip)
+        r = inside;
+    else if (!SDL_IntersectRect(&inside, clip, &r))
+        return true;
+    const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
+    auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    // The alpha lanes (the fourth of each pixel) take the source's alpha at full weight.
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Two pixels, one channel a 16-bit lane.
+    auto blend2 = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i ks = _mm_or_si128(a, alphaLane), kd = _mm_sub_epi16(k255, a);
+        __m128i out = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, ks), 8), _mm_srli_epi16(_mm_mullo_epi16(d, kd), 8));
+        const __m128i opaque = _mm_cmpeq_epi16(a, k255), clear = _mm_cmpeq_epi16(a, zero);
+        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    };
+#endif
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const auto* sp = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(row - y) * src->pitch) +
+                         (r.x - x);
+        auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= r.w; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+            // Four opaque pixels are copied, four clear ones left out.
+            const __m128i alphas = _mm_and_si128(s, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), s);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+            const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < r.w; ++i) dp[i] = BlendPixel(sp[i], dp[i]);
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

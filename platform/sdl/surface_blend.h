@@ -1,0 +1,24 @@
+#pragma once
+// Drawing straight into a 32-bit ARGB8888 surface (the off-screen picture), for what SDL's
+// software renderer does slowly. The results are those of SDL's own software blending.
+//
+//   platform::sdl::BlendFillRect(surface, {0, 0, 720, 1280}, {0, 0, 0, 115});  // a dim
+//
+// A software renderer queues its drawing: flush it (SDL_RenderFlush) before drawing here.
+#include <SDL.h>
+
+namespace platform::sdl {
+
+// Blends a rectangle of colour c (alpha included) over the surface as SDL_BLENDMODE_BLEND does:
+// dst = src * a + dst * (1 - a) per colour channel, dstA = a + dstA * (1 - a). The rectangle is
+// cut to the surface and to clip when given (the surface's own clip rectangle is not used: a
+// renderer may have left it set). Returns false (drawing nothing) unless the surface is ARGB8888.
+bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip = nullptr);
+
+// Blends the whole of an ARGB8888 picture, unscaled, with its top-left corner at (x, y), as
+// SDL's own blitter does without colour or alpha modulation: per channel
+// dst = src * a / 256 + dst * (255 - a) / 256 (each rounded down; alpha: a * 255 / 256 + ...),
+// pixels of alpha 255 copied, of alpha 0 left out. Cut like BlendFillRect. False (nothing drawn) unless both are ARGB8888.
+bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip = nullptr);
+
+}  // namespace platform::sdl

@@ -1,0 +1,184 @@
+// Translucent rectangles blended straight into the off-screen picture give the pixels SDL's
+// software renderer gives.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/surface_blend.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+using platform::sdl::BlendFillRect;
+
+// A 64 x 64 ARGB8888 picture whose pixels run through many values of every channel, alpha too.
+SDL_Surface* Pattern() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+        }
+    }
+    // The extremes of every channel in the first row.
+    auto* row = static_cast<std::uint32_t*>(s->pixels);
+    row[0] = 0x00000000u;
+    row[1] = 0xFFFFFFFFu;
+    row[2] = 0xFF000000u;
+    row[3] = 0x00FFFFFFu;
+    return s;
+}
+
+std::vector<std::uint8_t> Pixels(const SDL_Surface* s) {
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    return out;
+}
+
+TEST(SurfaceBlend, FillMatchesTheSoftwareRenderersBlend) {
+    struct Case {
+        SDL_Color colour;
+        SDL_Rect rect;
+        bool clipped;
+    };
+    const SDL_Rect clip{10, 5, 30, 40};
+    const Case cases[] = {
+        {{0, 0, 0, 115}, {0, 0, 64, 64}, false},         // a dim
+        {{255, 255, 255, 1}, {0, 0, 64, 64}, false},
+        {{255, 255, 255, 254}, {0, 0, 64, 64}, false},
+        {{200, 30, 90, 128}, {-10, 20, 50, 100}, false},  // partly outside
+        {{12, 250, 77, 64}, {3, 7, 1, 1}, false},        // one pixel
+        {{90, 160, 220, 200}, {0, 0, 64, 64}, true},
+        {{90, 160, 220, 200}, {50, 50, 10, 10}, true},    // outside the clip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b) << ","
+                                        << int(c.colour.a) << " at " << c.rect.x << "," << c.rect.y);
+        SDL_Surface* expected = Pattern();
+        SDL_Surface* actual = Pattern();
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(actual, nullptr);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(expected);
+        ASSERT_NE(r, nullptr);
+        if (c.clipped) SDL_RenderSetClipRect(r, &clip);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+        SDL_RenderFillRect(r, &c.rect);
+        SDL_RenderFlush(r);
+        SDL_DestroyRenderer(r);
+
+        EXPECT_TRUE(BlendFillRect(actual, c.rect, c.colour, c.clipped ? &clip : nullptr));
+        const auto want = Pixels(expected), got = Pixels(actual);
+        int worst = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(int(want[i]) - int(got[i])));
+        EXPECT_EQ(worst, 0);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(actual);
+    }
+}
+
+TEST(SurfaceBlend, OtherFormatsAreLeftToTheRenderer) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    std::memset(s->pixels, 0x55, static_cast<std::size_t>(s->pitch) * 4);
+    EXPECT_FALSE(BlendFillRect(s, {0, 0, 4, 4}, {0, 0, 0, 128}));
+    EXPECT_EQ(static_cast<std::uint8_t*>(s->pixels)[0], 0x55);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures blended unscaled give SDL's pixels, to one step per channel.
+TEST(SurfaceBlend, BlitMatchesTheSoftwareBlit) {
+    struct Case {
+        int x, y;
+        bool clipped;
+    };
+    const SDL_Rect clip{10, 5, 30, 41};
+    for (const Case c : {Case{0, 0, false}, Case{-7, 13, false}, Case{21, -3, false}, Case{5, 5, true}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.clipped ? " clipped" : ""));
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 37, 29, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(src, nullptr);
+        std::uint32_t seed = 777;
+        for (int y = 0; y < src->h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+            for (int x = 0; x < src->w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = seed;
+                if (x % 7 == 0 || y < 3) row[x] |= 0xFF000000u;       // opaque ones and rows
+                if (x % 11 == 0 || y >= 26) row[x] &= 0x00FFFFFFu;    // clear ones and rows
+            }
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_Surface* expected = Pattern();
+        SDL_Surface* actual = Pattern();
+        if (c.clipped) SDL_SetClipRect(expected, &clip);
+        SDL_Rect at{c.x, c.y, src->w, src->h};
+        ASSERT_EQ(SDL_BlitSurface(src, nullptr, expected, &at), 0);
+        SDL_SetClipRect(actual, nullptr);
+        EXPECT_TRUE(platform::sdl::BlendBlit(src, actual, c.x, c.y, c.clipped ? &clip : nullptr));
+        const auto want = Pixels(expected), got = Pixels(actual);
+        int worst = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(int(want[i]) - int(got[i])));
+        EXPECT_LE(worst, 1);
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(actual);
+    }
+}
+
+}  // namespace
+
+namespace sdltest {
+namespace {
+
+// A screen with translucent plain rectangles (a dim, a clipped tint) and a translucent sliced
+// sprite, partly clipped, looks the same whether its blending is done by SDL or straight into
+// the picture.
+TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
+    art.Svg("glass", 64, 64,
+            "<rect x=\"2\" y=\"2\" width=\"60\" height=\"60\" rx=\"14\" fill=\"#3080f0\" fill-opacity=\"0.7\"/>"
+            "<rect x=\"20\" y=\"20\" width=\"24\" height=\"24\" fill=\"#ffffff\"/>");
+    AddSprite("red", nullptr, {300, 500}, {-100, 100, 0});
+    ui::Panel* list = AddPanel("List", 1);
+    list->SetClipping(ui::Clipping::Hard);
+    list->SetBaseClipRegion({0, 0, 400, 300});
+    ui::Sprite* card = AddSprite("glass", list->node(), {360, 140}, {30, 120, 0});
+    card->SetType(ui::SpriteType::Sliced);
+    card->SetBorder({16, 16, 16, 16});
+    AddSprite("", list->node(), {500, 60}, {0, -130, 0}, 1)->SetColor({0.9f, 0.6f, 0.2f, 0.5f});
+    ui::Panel* popup = AddPanel("Popup", 10);
+    ui::Sprite* dim = AddSprite("", popup->node(), {720, 1280}, {}, -1);
+    dim->SetFullScreen(true);
+    dim->SetColor({0, 0, 0, 0.45f});
+    ui::Sprite* panel = AddSprite("glass", popup->node(), {300, 200}, {120, -300, 0});
+    panel->SetType(ui::SpriteType::Sliced);
+    panel->SetBorder({16, 16, 16, 16});
+
+    const std::vector<std::uint8_t> direct = Render().Bytes();
+    out.Ui().SetTargetSurface(nullptr);
+    const std::vector<std::uint8_t> bySdl = Render().Bytes();
+    ASSERT_EQ(direct.size(), bySdl.size());
+    int worst = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        worst = std::max(worst, std::abs(int(direct[i]) - int(bySdl[i])));
+        changed += direct[i] != bySdl[i];
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(changed, direct.size() / 100);
+    EXPECT_NE(At(0, 0), kBackground);  // the dim darkened the background
+}
+
+}  // namespace
+}  // namespace sdltest
