@@ -1,5 +1,7 @@
 #include "puzzle/board.h"
 
+#include "foundation/list_util.h"
+
 #include <algorithm>
 
 #include "platform/runtime/errors.h"
@@ -9,15 +11,6 @@ namespace {
 using Orientation = BlockOrientation::Orientation;
 
 Board* g_gameBoard = nullptr;
-
-// A new array without the element at idx, order kept.
-std::vector<Block> WithoutElement(const std::vector<Block>& blocks, std::size_t idx) {
-    std::vector<Block> result;
-    result.reserve(blocks.size() - 1);
-    result.insert(result.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(idx));
-    result.insert(result.end(), blocks.begin() + static_cast<std::ptrdiff_t>(idx) + 1, blocks.end());
-    return result;
-}
 
 // The same block at another position along its own axis.
 Block MovedTo(const Block& block, std::int32_t pos) {
@@ -80,7 +73,7 @@ std::vector<Board> Board::GetLegalMoves() const {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         if (block.BlockType() == Korvo::BlockType::obstacleFixed) continue;
-        const std::vector<Block> others = WithoutElement(blocks, i);
+        const std::vector<Block> others = Extensions::ExceptElement(blocks, static_cast<std::int32_t>(i));
         const std::int32_t len = block._length;
         first.clear();
         second.clear();
@@ -151,7 +144,7 @@ Board::Movement Board::CalculateMovement(std::int32_t index) const {
     CheckIndex(index, "CalculateMovement");
     const std::vector<Block>& blocks = *_blocks;
     const Block& block = blocks[static_cast<std::size_t>(index)];
-    const std::vector<Block> others = WithoutElement(blocks, static_cast<std::size_t>(index));
+    const std::vector<Block> others = Extensions::ExceptElement(blocks, index);
     const std::int32_t len = block._length;
 
     // Consecutive free positions start, start + step, .. (count of them at most).

@@ -133,18 +133,19 @@ RecordingAnalyticsClient::RecordingAnalyticsClient()
 
 RecordingAnalyticsClient::RecordingAnalyticsClient(JsonLinesFile file) : file_(std::move(file)) {}
 
-void RecordingAnalyticsClient::SetCrashReportingEnabled(bool enabled) {
+void RecordingAnalyticsClient::RecordSwitch(AnalyticsCall::Kind kind, bool enabled) {
     AnalyticsCall call;
-    call.kind = AnalyticsCall::Kind::SetCrashReportingEnabled;
+    call.kind = kind;
     call.enabled = enabled;
     Record(std::move(call));
 }
 
+void RecordingAnalyticsClient::SetCrashReportingEnabled(bool enabled) {
+    RecordSwitch(AnalyticsCall::Kind::SetCrashReportingEnabled, enabled);
+}
+
 void RecordingAnalyticsClient::SetLogEnabled(bool enabled) {
-    AnalyticsCall call;
-    call.kind = AnalyticsCall::Kind::SetLogEnabled;
-    call.enabled = enabled;
-    Record(std::move(call));
+    RecordSwitch(AnalyticsCall::Kind::SetLogEnabled, enabled);
 }
 
 void RecordingAnalyticsClient::SetLogLevel(AnalyticsLogLevel level) {
@@ -155,10 +156,7 @@ void RecordingAnalyticsClient::SetLogLevel(AnalyticsLogLevel level) {
 }
 
 void RecordingAnalyticsClient::SetReportLocation(bool enabled) {
-    AnalyticsCall call;
-    call.kind = AnalyticsCall::Kind::SetReportLocation;
-    call.enabled = enabled;
-    Record(std::move(call));
+    RecordSwitch(AnalyticsCall::Kind::SetReportLocation, enabled);
 }
 
 void RecordingAnalyticsClient::Start(std::string_view apiKey) {

@@ -154,6 +154,8 @@ public:
 
 private:
     void Record(AnalyticsCall call);
+    // Records one of the on/off configuration calls.
+    void RecordSwitch(AnalyticsCall::Kind kind, bool enabled);
     static std::string JsonLine(const AnalyticsCall& call);
 
     mutable std::mutex mutex_;
