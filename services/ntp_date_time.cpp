@@ -30,6 +30,39 @@ constexpr int kMaxIntervalMs = 60 * 60 * 1000;
 // longer, and that worker is then left to end by itself.
 constexpr auto kStopWait = std::chrono::seconds(1);
 
+std::atomic<int> runningWorkers{0};
+std::atomic<int> detachedWorkers{0};
+
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// The compiler's "Mmm dd yyyy" (the day padded with a blank), at compile time.
+constexpr std::optional<CalendarDay> ReadCompilerDate(std::string_view text) {
+    if (text.size() != 11 || text[3] != ' ' || text[6] != ' ') return std::nullopt;
+    constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    CalendarDay date;
+    for (int m = 0; m < 12; ++m)
+        if (kMonths.substr(static_cast<std::size_t>(m) * 3, 3) == text.substr(0, 3)) date.month = m + 1;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (date.month == 0 || !(text[4] == ' ' || digit(text[4])) || !digit(text[5])) return std::nullopt;
+    date.day = (text[4] == ' ' ? 0 : text[4] - '0') * 10 + (text[5] - '0');
+    for (std::size_t i = 7; i < 11; ++i) {
+        if (!digit(text[i])) return std::nullopt;
+        date.year = date.year * 10 + (text[i] - '0');
+    }
+    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int monthDays = kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+    if (date.year < 1970 || date.day < 1 || date.day > monthDays) return std::nullopt;
+    return date;
+}
+
+constexpr std::optional<CalendarDay> kBuildDay = ReadCompilerDate(__DATE__);
+static_assert(kBuildDay.has_value(), "the compiler's __DATE__ does not read as a date");
+
 std::optional<NtpConfig>& ConfiguredSeam() {
     static std::optional<NtpConfig> config;
     return config;
@@ -172,6 +205,58 @@ std::optional<DateTime> NtpDateTime::ReadTransmitTime(std::span<const std::uint8
     return origin.AddTicks(static_cast<std::int64_t>(milliseconds) * platform::TimeSpan::TicksPerMillisecond);
 }
 
+NtpDateTime::CheckedReply NtpDateTime::CheckReply(std::span<const std::uint8_t> reply, DateTime buildDate) {
+    CheckedReply result;
+    if (reply.size() < kPacketSize) return result;  // TooShort
+    const int leap = reply[0] >> 6;
+    const int mode = reply[0] & 0x07;
+    const int stratum = reply[1];
+    const std::optional<DateTime> time = ReadTransmitTime(reply);
+    if (time) result.time = *time;
+    if (mode != 4 && mode != 5)
+        result.check = ReplyCheck::NotFromAServer;
+    else if (leap == 3)
+        result.check = ReplyCheck::Unsynchronised;
+    else if (stratum == 0)
+        result.check = ReplyCheck::NoStratum;
+    else if (!time)
+        result.check = ReplyCheck::NoTime;
+    else if (result.time < buildDate.Date().AddDays(-1))
+        result.check = ReplyCheck::BeforeBuild;
+    else if (result.time > buildDate.Date().AddYears(kYearsAfterBuild))
+        result.check = ReplyCheck::TooFarAhead;
+    else
+        result.check = ReplyCheck::Accepted;
+    return result;
+}
+
+const char* NtpDateTime::ReplyCheckText(ReplyCheck check) {
+    switch (check) {
+        case ReplyCheck::Accepted: return "accepted";
+        case ReplyCheck::TooShort: return "shorter than 48 bytes";
+        case ReplyCheck::NotFromAServer: return "not a server reply (mode)";
+        case ReplyCheck::Unsynchronised: return "server not synchronised (leap indicator 3)";
+        case ReplyCheck::NoStratum: return "stratum 0";
+        case ReplyCheck::NoTime: return "no time in it";
+        case ReplyCheck::BeforeBuild: return "time before the build date";
+        case ReplyCheck::TooFarAhead: return "time too far after the build date";
+    }
+    return "unknown";
+}
+
+std::optional<DateTime> NtpDateTime::ParseCompilerDate(std::string_view text) {
+    const std::optional<CalendarDay> day = ReadCompilerDate(text);
+    if (!day) return std::nullopt;
+    return DateTime(day->year, day->month, day->day, DateTimeKind::Utc);
+}
+
+DateTime NtpDateTime::BuildDate() {
+    return DateTime(kBuildDay->year, kBuildDay->month, kBuildDay->day, DateTimeKind::Utc);
+}
+
+int NtpDateTime::RunningWorkers() { return runningWorkers.load(); }
+int NtpDateTime::DetachedWorkers() { return detachedWorkers.load(); }
+
 // ---- the clock ----
 
 // One exchange with one server, shared by the main thread and its worker. The flags are set for
@@ -204,6 +289,7 @@ NtpDateTime::~NtpDateTime() {
 void NtpDateTime::Init() {
     if (init) return;
     _config = EffectiveConfig();
+    _buildDate = _config.buildDate.value_or(BuildDate());
     InitNtpServerList();
     dateSynchronized_ = false;
     _loopRoutine = StartRoutine(SynchronizeDateAsync(), "SynchronizeDateAsync");
@@ -300,9 +386,11 @@ void NtpDateTime::SynchronizeDate() {
     exchange->timeoutMs = _config.receiveTimeoutMs;
     exchange->isRequesting.store(true, std::memory_order_release);
     exchange->responseReceived.store(false, std::memory_order_release);
+    runningWorkers.fetch_add(1);
     try {
         _syncThread = std::thread(&NtpDateTime::Request, exchange);
     } catch (const std::system_error& e) {
+        runningWorkers.fetch_sub(1);
         Log::Info("NTP sync failed.");
         Log::Debug(std::string("NTP worker not started: ") + e.what());
         return;
@@ -349,22 +437,26 @@ void NtpDateTime::Request(std::shared_ptr<Exchange> exchange) {
         failure = "exchange failed";
     }
 
-    std::lock_guard<std::mutex> lock(ex.mutex);
-    ex.socket.Close();
-    const bool ok = !cancelled && !ex.cancelled && failure.empty();
-    if (ok) ex.data = buffer;
-    ex.isRequesting.store(false, std::memory_order_release);
-    if (ok) ex.responseReceived.store(true, std::memory_order_release);
-    if (!ex.cancelled) {
-        if (ok) {
-            Log::Info("NTP response received.");
-        } else {
-            Log::Info("NTP sync failed.");
-            Log::Debug("NTP exchange with " + ex.server.host + ":" + std::to_string(ex.server.port) + ": " + failure);
+    {
+        std::lock_guard<std::mutex> lock(ex.mutex);
+        ex.socket.Close();
+        const bool ok = !cancelled && !ex.cancelled && failure.empty();
+        if (ok) ex.data = buffer;
+        ex.isRequesting.store(false, std::memory_order_release);
+        if (ok) ex.responseReceived.store(true, std::memory_order_release);
+        if (!ex.cancelled) {
+            if (ok) {
+                Log::Info("NTP response received.");
+            } else {
+                Log::Info("NTP sync failed.");
+                Log::Debug("NTP exchange with " + ex.server.host + ":" + std::to_string(ex.server.port) + ": " +
+                           failure);
+            }
         }
+        ex.finished = true;
+        ex.finishedSignal.notify_all();
     }
-    ex.finished = true;
-    ex.finishedSignal.notify_all();
+    runningWorkers.fetch_sub(1);
 }
 
 platform::Routine NtpDateTime::WaitForResponse(std::shared_ptr<Exchange> exchange) {
@@ -373,10 +465,15 @@ platform::Routine NtpDateTime::WaitForResponse(std::shared_ptr<Exchange> exchang
     exchange->taken = true;
     _responseReceivedTime = platform::Time::RealtimeSinceStartupF();
     _receivedNtpData = exchange->data;
-    const std::optional<DateTime> time = ReadTransmitTime(_receivedNtpData);
-    if (!time) co_return;  // no time in the answer: the loop tries the next server
+    const CheckedReply reply = CheckReply(_receivedNtpData, _buildDate);
+    if (!reply.Accepted()) {
+        // An answer that cannot be true is dropped: the loop tries the next server.
+        Log::Debug("NTP reply from " + exchange->server.host + ":" + std::to_string(exchange->server.port) +
+                   " refused: " + ReplyCheckText(reply.check));
+        co_return;
+    }
 
-    _ntpDate = *time;
+    _ntpDate = reply.time;
     hasNtpDate_ = true;
     dateSynchronized_ = true;
     Log::Info("Date is synchronized : " + Now().ToString());
@@ -393,9 +490,11 @@ void NtpDateTime::AbandonExchange() {
         finished = exchange->finishedSignal.wait_for(lock, kStopWait, [&] { return exchange->finished; });
     }
     if (_syncThread.joinable()) {
-        if (finished)
+        if (finished) {
             _syncThread.join();
-        else
+        } else {
             _syncThread.detach();  // holds its own reference to the exchange; touches nothing else
+            detachedWorkers.fetch_add(1);
+        }
     }
 }

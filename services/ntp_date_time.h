@@ -14,6 +14,11 @@
 // quitting the application wakes a worker blocked in its receive and joins it; only a worker
 // stuck in the system's host lookup is left to end on its own (it then logs nothing).
 //
+// An answer is taken only when it can be true (CheckReply): a server or broadcast reply from a
+// synchronised server (leap indicator not 3, stratum not 0) whose time lies between the day
+// before the game's build date and kYearsAfterBuild years after it. Any other answer is dropped
+// and the loop goes on with the next server.
+//
 // Configuration: the server list (host and port), the receive time-out and the loop interval
 // come from SetConfig() when one was set before Init(), else from the environment:
 //   KORVO_NTP_SERVERS="127.0.0.1:12345,time.example.org"  (port 123 when none is given)
@@ -50,6 +55,9 @@ struct NtpConfig {
     std::vector<NtpServer> servers;  // empty: the built-in lists
     int receiveTimeoutMs = kDefaultTimeoutMs;
     int loopIntervalMs = kDefaultIntervalMs;
+    // The build date that answers are checked against; nullopt: the game's own (BuildDate()).
+    // Only tests set it, so that their fixed server times stay valid whenever the game is built.
+    std::optional<platform::DateTime> buildDate;
 
     using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
     // Reads KORVO_NTP_SERVERS, KORVO_NTP_TIMEOUT_MS and KORVO_NTP_INTERVAL_MS; a value that does
@@ -66,6 +74,28 @@ class NtpDateTime : public SingletonMB<NtpDateTime> {
 public:
     static constexpr std::size_t kPacketSize = 48;
     using Packet = std::array<std::uint8_t, kPacketSize>;
+    // How far after the build date an answer's time may lie. Further out it is taken for a wrong
+    // answer (a server with a bad clock, or seconds that only read as after 2036 because the
+    // server sent a count near zero).
+    static constexpr int kYearsAfterBuild = 8;
+
+    // What the check of a reply found; only Accepted is taken.
+    enum class ReplyCheck {
+        Accepted,
+        TooShort,        // fewer than 48 bytes
+        NotFromAServer,  // mode other than 4 (server) or 5 (broadcast)
+        Unsynchronised,  // leap indicator 3: the server's clock is not set
+        NoStratum,       // stratum 0: a kiss-o'-death or an unusable server
+        NoTime,          // zero transmit seconds
+        BeforeBuild,     // earlier than the day before the build date
+        TooFarAhead,     // later than kYearsAfterBuild years after the build date
+    };
+    struct CheckedReply {
+        ReplyCheck check = ReplyCheck::TooShort;
+        platform::DateTime time;  // the transmit time (UTC) when it could be read
+
+        bool Accepted() const { return check == ReplyCheck::Accepted; }
+    };
 
     NtpDateTime() = default;
     ~NtpDateTime() override;
@@ -117,6 +147,22 @@ public:
     // belong to the era that starts in 2036 (RFC 4330 section 3), so the count stays right
     // after 2036-02-07; the fraction is truncated to whole milliseconds.
     static std::optional<platform::DateTime> ReadTransmitTime(std::span<const std::uint8_t> reply);
+    // Checks a reply as RFC 4330 section 5 advises, and its time against the build date: from
+    // the day before it (the build machine's date may be ahead of UTC) to kYearsAfterBuild years
+    // after it, both ends included.
+    static CheckedReply CheckReply(std::span<const std::uint8_t> reply, platform::DateTime buildDate);
+    static const char* ReplyCheckText(ReplyCheck check);
+
+    // The day the game was built (the compiler's date), 00:00 UTC.
+    static platform::DateTime BuildDate();
+    // A compiler date "Mmm dd yyyy" ("Dec 26 2026", "Jan  1 2027") as 00:00 UTC; nullopt for
+    // any other text.
+    static std::optional<platform::DateTime> ParseCompilerDate(std::string_view text);
+
+    // Worker threads whose exchange has not returned yet, and how many workers a stop had to
+    // leave running on their own (detached) so far in this process. Any thread.
+    static int RunningWorkers();
+    static int DetachedWorkers();
 
 protected:
     void OnDestroy() override;
@@ -145,6 +191,7 @@ private:
     platform::RoutineHandle _responseRoutine;
     platform::RoutineHandle _loopRoutine;
     NtpConfig _config;
+    platform::DateTime _buildDate;  // what answers are checked against
     bool dateSynchronized_ = false;
     bool init = false;
     std::vector<NtpServer> ntpServerList;

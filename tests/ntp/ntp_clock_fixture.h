@@ -1,13 +1,14 @@
 #pragma once
 // A headless engine on a fake frame clock, a fake device clock (UTC 2020-01-01 08:00, zone
 // +05:30), a reachable network and the network clock pointed at loopback servers with short
-// time-outs. The exchanges themselves run over real sockets, so RunUntil steps frames and lets
+// time-outs, checking answers against a fixed build date (kBuildDate) unless a test clears it. The exchanges themselves run over real sockets, so RunUntil steps frames and lets
 // the worker threads run in between, with a generous real-time limit as a safety net only.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,10 @@
 namespace ntp_test {
 
 inline NtpServer Loopback(std::uint16_t port) { return NtpServer{"127.0.0.1", port}; }
+
+// The build date the clock tests check answers against, so that their server times stay valid
+// whenever the game is built.
+inline const platform::DateTime kBuildDate(2024, 3, 1, platform::DateTimeKind::Utc);
 
 // The elapsed real time is added as a single-precision difference: allow a millisecond.
 inline ::testing::AssertionResult CloseTo(platform::DateTime actual, platform::DateTime expected,
@@ -44,6 +49,7 @@ protected:
         config.servers = std::move(servers);
         config.receiveTimeoutMs = timeoutMs;
         config.loopIntervalMs = intervalMs;
+        config.buildDate = buildDate;
         NtpDateTime::SetConfig(config);
         NtpDateTime* ntp = NtpDateTime::instance();
         ntp->Init();
@@ -61,17 +67,27 @@ protected:
         return true;
     }
 
+    // The exchange workers this test started that have not ended, and those a stop left detached.
+    int RunningWorkers() const { return NtpDateTime::RunningWorkers() - runningAtStart_; }
+    int DetachedWorkers() const { return NtpDateTime::DetachedWorkers() - detachedAtStart_; }
+
     std::size_t CountLog(const std::string& text) const {
         std::size_t n = 0;
         for (const auto& m : log.Messages()) n += (m.text == text);
         return n;
     }
 
+    // nullopt: the game's own build date.
+    std::optional<platform::DateTime> buildDate = kBuildDate;
     platform::TestEngine engine;
     std::shared_ptr<platform::FakeDeviceClock> device = std::make_shared<platform::FakeDeviceClock>(
         platform::DateTime(2020, 1, 1, 8, 0, 0, platform::DateTimeKind::Utc), platform::TimeSpan(5, 30, 0));
     platform::ScopedDeviceClock scopedDevice{device};
     platform::LogCapture log;
+
+private:
+    int runningAtStart_ = NtpDateTime::RunningWorkers();
+    int detachedAtStart_ = NtpDateTime::DetachedWorkers();
 };
 
 }  // namespace ntp_test

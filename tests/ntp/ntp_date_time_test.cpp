@@ -189,17 +189,25 @@ TEST_F(NtpClockTest, AnAnswerWithoutAWatcherIsNotTakenAndTheLoopGoesOn) {
     EXPECT_EQ(ntp->CurNtpIndex(), -1);
 }
 
+// The three stops below must wake the worker blocked in its receive and join it: without the
+// wake-up the stop gives up waiting after a while and leaves the worker detached, still blocked.
+// The time bound is only a wide safety net; the worker's state is what is checked.
+constexpr auto kPromptStop = std::chrono::seconds(60);  // the receive itself would block 600 s
+
 TEST_F(NtpClockTest, DestroyingTheClockStopsAWorkerBlockedInItsReceive) {
     UdpResponder silent(ReplyMode::Silent);
     // A receive time-out far longer than the test may take: only the stop can end it.
     NtpDateTime* ntp = StartClock({Loopback(silent.Port())}, 600000, 100);
     ASSERT_TRUE(RunUntil([&] { return silent.Requests() == 1; }));
     EXPECT_TRUE(ntp->IsRequesting());
+    EXPECT_EQ(RunningWorkers(), 1);
     const auto before = std::chrono::steady_clock::now();
     platform::Destroy(ntp->node());
     engine.Step();  // the destroy happens at the end of the frame and joins the worker
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPromptStop);
     EXPECT_FALSE(NtpDateTime::IsExistInstance());
+    EXPECT_EQ(RunningWorkers(), 0);   // woken and joined ...
+    EXPECT_EQ(DetachedWorkers(), 0);  // ... not left behind
     EXPECT_EQ(CountLog("NTP sync failed."), 0u);  // an abandoned exchange reports nothing
 }
 
@@ -208,7 +216,12 @@ TEST_F(NtpClockTest, QuittingStopsTheWorkerAndTheLoop) {
     UdpResponder good(ReplyMode::Answer, kSeconds2024, kHalf);
     NtpDateTime* ntp = StartClock({Loopback(silent.Port()), Loopback(good.Port())}, 600000, 100);
     ASSERT_TRUE(RunUntil([&] { return silent.Requests() == 1; }));
+    EXPECT_EQ(RunningWorkers(), 1);
+    const auto before = std::chrono::steady_clock::now();
     platform::Application::NotifyQuit();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPromptStop);
+    EXPECT_EQ(RunningWorkers(), 0);
+    EXPECT_EQ(DetachedWorkers(), 0);
     EXPECT_FALSE(ntp->IsRequesting());
     EXPECT_EQ(ntp->RoutineCount(), 0u);
     engine.Steps(20, 0.1);
@@ -222,8 +235,13 @@ TEST_F(NtpClockTest, EngineResetWithAnExchangeInFlightLeavesNothingRunning) {
     NtpDateTime* ntp = StartClock({Loopback(silent.Port())}, 600000, 100);
     ASSERT_TRUE(RunUntil([&] { return silent.Requests() == 1; }));
     EXPECT_TRUE(ntp->IsRequesting());
+    EXPECT_EQ(RunningWorkers(), 1);
+    const auto before = std::chrono::steady_clock::now();
     platform::Engine::Reset();  // what the end of a test (or a shutdown) does
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPromptStop);
     EXPECT_FALSE(NtpDateTime::IsExistInstance());
+    EXPECT_EQ(RunningWorkers(), 0);
+    EXPECT_EQ(DetachedWorkers(), 0);
 }
 
 TEST_F(NtpClockTest, UnknownHostsFailWithoutUsingTheNetwork) {
@@ -233,6 +251,65 @@ TEST_F(NtpClockTest, UnknownHostsFailWithoutUsingTheNetwork) {
     ASSERT_TRUE(RunUntil([&] { return ntp->DateSynchronized(); }));
     EXPECT_EQ(ntp->CurNtpIndex(), 1);
     EXPECT_EQ(CountLog("NTP sync failed."), 1u);
+}
+
+// The NTP seconds of a UTC time (era 1 after 2036).
+std::uint32_t NtpSeconds(DateTime utc) {
+    const std::int64_t seconds = (utc - DateTime(1900, 1, 1, DateTimeKind::Utc)).Ticks() / TimeSpan::TicksPerSecond;
+    return static_cast<std::uint32_t>(seconds);
+}
+
+TEST_F(NtpClockTest, AnswersThatCannotBeTrueAreDroppedAndTheNextServerIsTried) {
+    UdpResponder client(ReplyMode::Answer, kSeconds2024, kHalf, 48, 0x1B);       // mode 3
+    UdpResponder symmetric(ReplyMode::Answer, kSeconds2024, kHalf, 48, 0x19);    // mode 1
+    UdpResponder alarm(ReplyMode::Answer, kSeconds2024, kHalf, 48, 0xDC);        // leap indicator 3
+    UdpResponder kissOfDeath(ReplyMode::Answer, kSeconds2024, kHalf, 48, 0x1C, 0);  // stratum 0
+    UdpResponder oneSecond(ReplyMode::Answer, 1, 0);                              // reads as 2036
+    UdpResponder oneDay(ReplyMode::Answer, 86400, 0);                             // reads as 2036
+    UdpResponder stale(ReplyMode::Answer, NtpSeconds(ntp_test::kBuildDate - TimeSpan::FromDays(30)), 0);
+    UdpResponder good(ReplyMode::Answer, kSeconds2024, kHalf);
+    const std::vector<const UdpResponder*> refused = {&client, &symmetric, &alarm, &kissOfDeath,
+                                                      &oneSecond, &oneDay, &stale};
+    std::vector<NtpServer> servers;
+    for (const UdpResponder* r : refused) servers.push_back(Loopback(r->Port()));
+    servers.push_back(Loopback(good.Port()));
+    NtpDateTime* ntp = StartClock(servers, 150, 1);
+
+    // Until the good server answers, the game clock stays on the device's clock.
+    ASSERT_TRUE(RunUntil([&] {
+        EXPECT_EQ(ntp->Now(), ntp->DateSynchronized() ? kLocal2024 : DateTime(2020, 1, 1, 13, 30, 0));
+        return ntp->DateSynchronized();
+    }));
+    EXPECT_EQ(ntp->CurNtpIndex(), 7);
+    EXPECT_EQ(ntp->Now(), kLocal2024);
+    for (const UdpResponder* r : refused) EXPECT_EQ(r->Requests(), 1) << r->Port();
+    EXPECT_EQ(good.Requests(), 1);
+    const std::string from = "NTP reply from 127.0.0.1:";
+    const std::pair<const UdpResponder*, NtpDateTime::ReplyCheck> reasons[] = {
+        {&client, NtpDateTime::ReplyCheck::NotFromAServer},  {&symmetric, NtpDateTime::ReplyCheck::NotFromAServer},
+        {&alarm, NtpDateTime::ReplyCheck::Unsynchronised},   {&kissOfDeath, NtpDateTime::ReplyCheck::NoStratum},
+        {&oneSecond, NtpDateTime::ReplyCheck::TooFarAhead},  {&oneDay, NtpDateTime::ReplyCheck::TooFarAhead},
+        {&stale, NtpDateTime::ReplyCheck::BeforeBuild},
+    };
+    for (const auto& [r, check] : reasons) {
+        const std::string line =
+            from + std::to_string(r->Port()) + " refused: " + NtpDateTime::ReplyCheckText(check);
+        EXPECT_TRUE(log.Contains(line, platform::LogLevel::Debug)) << line;
+    }
+    EXPECT_EQ(CountLog("NTP sync failed."), 0u);
+}
+
+TEST_F(NtpClockTest, AnswersAreCheckedAgainstTheGamesOwnBuildDate) {
+    buildDate = std::nullopt;
+    const DateTime build = NtpDateTime::BuildDate();
+    UdpResponder stale(ReplyMode::Answer, NtpSeconds(build - TimeSpan::FromDays(2)), 0);
+    UdpResponder good(ReplyMode::Answer, NtpSeconds(build + TimeSpan::FromDays(10)), 0);
+    NtpDateTime* ntp = StartClock({Loopback(stale.Port()), Loopback(good.Port())});
+    ASSERT_TRUE(RunUntil([&] { return ntp->DateSynchronized() || ntp->RoutineCount() == 0; }));
+    ASSERT_TRUE(ntp->DateSynchronized());
+    EXPECT_EQ(ntp->CurNtpIndex(), 1);
+    EXPECT_EQ(stale.Requests(), 1);
+    EXPECT_EQ(ntp->Now(), (build + TimeSpan::FromDays(10)).ToLocalTime());
 }
 
 class NtpServerListTest : public NtpClockTest {

@@ -42,7 +42,8 @@ TEST(NtpPacket, TransmitTimeIsReadUnsignedBigEndianWithMillisecondFraction) {
         {0xE9A00000u, 0x00418937u, DateTime(2024, 3, 16, 11, 24, 48, 0, DateTimeKind::Utc)},  // just under 1 ms: truncated
         {0x80000000u, 0, DateTime(1968, 1, 20, 3, 14, 8, DateTimeKind::Utc)},   // the top bit is not a sign
         {0xFFFFFFFFu, 0, DateTime(2036, 2, 7, 6, 28, 15, DateTimeKind::Utc)},   // last second of the first era
-        {0x00000001u, 0, DateTime(2036, 2, 7, 6, 28, 17, DateTimeKind::Utc)},   // the next era
+        // The next era. Read as such, but refused by the reply check until a build close to it.
+        {0x00000001u, 0, DateTime(2036, 2, 7, 6, 28, 17, DateTimeKind::Utc)},
         {0x7FFFFFFFu, 0, DateTime(2104, 2, 26, 9, 42, 23, DateTimeKind::Utc)},
     };
     for (const auto& c : cases) {
@@ -61,6 +62,102 @@ TEST(NtpPacket, RepliesWithoutATimeAreRejected) {
     for (std::size_t length : {0u, 40u, 41u, 44u, 47u})
         EXPECT_FALSE(NtpDateTime::ReadTransmitTime(std::span<const std::uint8_t>(whole.data(), length)).has_value())
             << length;
+}
+
+// A whole reply: first byte (leap indicator, version, mode), stratum and transmit time.
+NtpDateTime::Packet Reply(std::uint8_t header, std::uint8_t stratum, std::uint32_t seconds) {
+    NtpDateTime::Packet p = Reply(seconds, 0);
+    p[0] = header;
+    p[1] = stratum;
+    return p;
+}
+
+// The NTP seconds of a UTC time before 2036.
+std::uint32_t NtpSeconds(DateTime utc) {
+    return static_cast<std::uint32_t>((utc - DateTime(1900, 1, 1, DateTimeKind::Utc)).Ticks() /
+                                      platform::TimeSpan::TicksPerSecond);
+}
+
+TEST(NtpPacket, RepliesThatCannotBeTrueAreRefused) {
+    using Check = NtpDateTime::ReplyCheck;
+    const DateTime build(2024, 3, 1, DateTimeKind::Utc);
+    const std::uint32_t good = 0xE9A00000u;  // 2024-03-16
+    const std::uint32_t earliest = NtpSeconds(DateTime(2024, 2, 29, DateTimeKind::Utc));
+    const std::uint32_t latest = NtpSeconds(DateTime(2032, 3, 1, DateTimeKind::Utc));
+    struct Case {
+        const char* what;
+        std::uint8_t header, stratum;
+        std::uint32_t seconds;
+        Check check;
+    };
+    const Case cases[] = {
+        {"server, version 3", 0x1C, 1, good, Check::Accepted},
+        {"server, version 4", 0x24, 2, good, Check::Accepted},
+        {"broadcast", 0x1D, 3, good, Check::Accepted},
+        {"leap second ahead", 0x5C, 1, good, Check::Accepted},
+        {"leap second behind", 0x9C, 15, good, Check::Accepted},
+        {"highest stratum", 0x1C, 255, good, Check::Accepted},
+        {"mode 0", 0x18, 1, good, Check::NotFromAServer},
+        {"mode 1 (symmetric active)", 0x19, 1, good, Check::NotFromAServer},
+        {"mode 2 (symmetric passive)", 0x1A, 1, good, Check::NotFromAServer},
+        {"mode 3 (a client request)", 0x1B, 1, good, Check::NotFromAServer},
+        {"mode 6 (control)", 0x1E, 1, good, Check::NotFromAServer},
+        {"mode 7", 0x1F, 1, good, Check::NotFromAServer},
+        {"leap indicator 3", 0xDC, 1, good, Check::Unsynchronised},
+        {"stratum 0 (kiss-o'-death)", 0x1C, 0, good, Check::NoStratum},
+        {"zero seconds", 0x1C, 1, 0, Check::NoTime},
+        {"one second: 2036", 0x1C, 1, 1, Check::TooFarAhead},
+        {"one day: 2036", 0x1C, 1, 86400, Check::TooFarAhead},
+        {"last of the first era", 0x1C, 1, 0xFFFFFFFFu, Check::TooFarAhead},
+        {"1968", 0x1C, 1, 0x80000000u, Check::BeforeBuild},
+        {"a year before the build", 0x1C, 1, NtpSeconds(DateTime(2023, 3, 1, DateTimeKind::Utc)), Check::BeforeBuild},
+        {"just before the day ahead", 0x1C, 1, earliest - 1, Check::BeforeBuild},
+        {"the day before the build", 0x1C, 1, earliest, Check::Accepted},
+        {"the build's last day", 0x1C, 1, latest, Check::Accepted},
+        {"just after the last day", 0x1C, 1, latest + 1, Check::TooFarAhead},
+    };
+    for (const auto& c : cases) {
+        const NtpDateTime::CheckedReply reply = NtpDateTime::CheckReply(Reply(c.header, c.stratum, c.seconds), build);
+        EXPECT_EQ(reply.check, c.check) << c.what << ": " << NtpDateTime::ReplyCheckText(reply.check);
+        EXPECT_EQ(reply.Accepted(), c.check == Check::Accepted) << c.what;
+        if (reply.Accepted()) {
+            EXPECT_EQ(reply.time, *NtpDateTime::ReadTransmitTime(Reply(c.seconds, 0))) << c.what;
+        }
+    }
+    const auto whole = Reply(0x1C, 1, good);
+    EXPECT_EQ(NtpDateTime::CheckReply(std::span<const std::uint8_t>(whole.data(), 47), build).check, Check::TooShort);
+    // The window moves with the build date: the same 2036 answer is fine for a build in 2030.
+    EXPECT_EQ(NtpDateTime::CheckReply(Reply(0x1C, 1, 1), DateTime(2030, 6, 1, DateTimeKind::Utc)).check,
+              Check::Accepted);
+    EXPECT_EQ(NtpDateTime::CheckReply(Reply(0x1C, 1, good), DateTime(2030, 6, 1, DateTimeKind::Utc)).check,
+              Check::BeforeBuild);
+}
+
+TEST(NtpPacket, CompilerDatesAreRead) {
+    struct Case {
+        const char* text;
+        std::optional<DateTime> date;
+    };
+    const Case cases[] = {
+        {"Dec 26 2026", DateTime(2026, 12, 26, DateTimeKind::Utc)},
+        {"Jan  1 2027", DateTime(2027, 1, 1, DateTimeKind::Utc)},
+        {"Feb 29 2028", DateTime(2028, 2, 29, DateTimeKind::Utc)},
+        {"Feb 29 2027", std::nullopt},
+        {"Apr 31 2027", std::nullopt},
+        {"Jan  0 2027", std::nullopt},
+        {"Foo  1 2027", std::nullopt},
+        {"jan  1 2027", std::nullopt},
+        {"Jan 1 2027", std::nullopt},
+        {"??? ?? ????", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NtpDateTime::ParseCompilerDate(c.text), c.date) << c.text;
+    // The game's own build date: a compiler date, as midnight UTC.
+    const DateTime build = NtpDateTime::BuildDate();
+    EXPECT_TRUE(NtpDateTime::ParseCompilerDate(__DATE__).has_value());
+    EXPECT_GE(build, DateTime(2024, 1, 1, DateTimeKind::Utc));
+    EXPECT_EQ(build.Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(build.TimeOfDay(), platform::TimeSpan::Zero());
 }
 
 TEST(NtpConfig, ServerEntries) {

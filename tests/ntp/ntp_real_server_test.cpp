@@ -28,6 +28,7 @@ TEST_F(NtpClockTest, SynchronisesWithARealTimeServer) {
 
     const platform::SystemDeviceClock host;
     device->SetUtcNow(host.UtcNow() + TimeSpan::FromDays(1));
+    buildDate = std::nullopt;  // a real answer passes the check against the game's own build date
     NtpDateTime* ntp = StartClock({*server}, 2000, 200);
     ASSERT_TRUE(RunUntil([&] { return ntp->DateSynchronized() || ntp->RoutineCount() == 0; }));
     ASSERT_TRUE(ntp->DateSynchronized()) << "no accepted answer from " << address;

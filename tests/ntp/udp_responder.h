@@ -18,12 +18,15 @@ enum class ReplyMode {
 
 class UdpResponder {
 public:
-    // A reply carrying transmit seconds S and fraction F; `length` cuts it short.
-    UdpResponder(ReplyMode mode, std::uint32_t seconds = 0, std::uint32_t fraction = 0, std::size_t length = 48)
+    // A reply carrying transmit seconds S and fraction F; `length` cuts it short. The first byte
+    // (leap indicator, version, mode) and the stratum are those of a synchronised server unless
+    // given.
+    UdpResponder(ReplyMode mode, std::uint32_t seconds = 0, std::uint32_t fraction = 0, std::size_t length = 48,
+                 std::uint8_t header = 0x1C, std::uint8_t stratum = 1)
         : mode_(mode), length_(length) {
         reply_.fill(0);
-        reply_[0] = 0x1C;  // leap indicator 0, version 3, mode 4 (server)
-        reply_[1] = 1;     // stratum 1
+        reply_[0] = header;  // by default leap indicator 0, version 3, mode 4 (server)
+        reply_[1] = stratum;
         for (int i = 0; i < 4; ++i) {
             reply_[40 + i] = static_cast<std::uint8_t>(seconds >> (24 - 8 * i));
             reply_[44 + i] = static_cast<std::uint8_t>(fraction >> (24 - 8 * i));
