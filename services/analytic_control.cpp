@@ -146,6 +146,7 @@ void FlurryImpl::RecordCustomException(const std::string& name, const std::strin
     {
         std::lock_guard<std::mutex> lock(mutex_);
         exceptionReports_.push_back(ExceptionReport{name, reason, stackTrace});
+        if (exceptionReports_.size() > kMaxExceptionReports) exceptionReports_.pop_front();
     }
     TrackClientError(EVENT_CUSTOM_EXCEPTION, name + ": " + reason, PlatformUtil::ParseStackTraceToString(stackTrace));
 }
@@ -270,7 +271,7 @@ void FlurryImpl::TrackCustomEvent(const std::string& eventName, TextMap* paramet
 
 std::vector<FlurryImpl::ExceptionReport> FlurryImpl::ExceptionReports() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return exceptionReports_;
+    return {exceptionReports_.begin(), exceptionReports_.end()};
 }
 
 bool FlurryImpl::IsStarted() const {

@@ -22,6 +22,7 @@
 // The facade catches nothing: a failing back end's exception reaches the caller.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -116,7 +117,9 @@ public:
 // (platform::AnalyticsClient::Current(), looked up at every call). Every event is one LogEvent
 // with a text map; the errors are LogError reports. Thread-safe.
 //
-// It also keeps, in memory, the exceptions reported to it (ExceptionReports), for diagnostics.
+// It also keeps, in memory, the most recent exceptions reported to it (ExceptionReports, at most
+// kMaxExceptionReports), for diagnostics; older ones are forgotten, so a long run with many
+// reports does not grow without end.
 class FlurryImpl : public AnalyticsImpl {
 public:
     struct ExceptionReport {
@@ -128,6 +131,8 @@ public:
 
     // The options key of the analytics client's API key.
     static constexpr const char* OPTION_API_KEY = "API_KEY";
+    // How many of the latest exception reports ExceptionReports keeps.
+    static constexpr std::size_t kMaxExceptionReports = 16;
 
     AnalyticParameterType parameterType() const override { return AnalyticParameterType::StringString; }
 
@@ -174,7 +179,7 @@ public:
     // The map is sent as it is (an empty one for nullptr).
     void TrackCustomEvent(const std::string& eventName, TextMap* parameters) override;
 
-    // The exceptions reported so far, oldest first (a copy).
+    // The latest exceptions reported (at most kMaxExceptionReports), oldest first (a copy).
     std::vector<ExceptionReport> ExceptionReports() const;
     // Init has run.
     bool IsStarted() const;
@@ -185,7 +190,7 @@ private:
 
     mutable std::mutex mutex_;
     bool started_ = false;
-    std::vector<ExceptionReport> exceptionReports_;
+    std::deque<ExceptionReport> exceptionReports_;
 };
 
 // Forwards every call, with the same arguments, to each member back end in the order they were

@@ -365,6 +365,27 @@ TEST_F(AnalyticControlTest, ReportsFromSeveralThreadsAllArriveEachInItsOrder) {
     EXPECT_EQ(clients.analytics->Calls(platform::AnalyticsCall::Kind::LogEvent).size(), static_cast<std::size_t>(kEach));
 }
 
+TEST_F(AnalyticControlTest, OnlyTheLatestExceptionsAreKeptWhileEveryOneIsSent) {
+    InitFlurry();
+    auto flurry = std::dynamic_pointer_cast<FlurryImpl>(AnalyticControl::impl());
+    ASSERT_NE(flurry, nullptr);
+    constexpr std::size_t kKept = FlurryImpl::kMaxExceptionReports;
+    for (std::size_t round = 0; round < 3; ++round) {  // well past the limit, several times over
+        for (std::size_t i = 0; i < kKept; ++i)
+            AnalyticControl::RecordCustomException("Error", std::to_string(round * kKept + i), "trace");
+        EXPECT_EQ(flurry->ExceptionReports().size(), kKept) << round;
+    }
+    AnalyticControl::RecordCustomException("Exception", "last", "Board.Update()");
+
+    const auto reports = flurry->ExceptionReports();
+    ASSERT_EQ(reports.size(), kKept);
+    for (std::size_t i = 0; i + 1 < kKept; ++i)
+        EXPECT_EQ(reports[i], (FlurryImpl::ExceptionReport{"Error", std::to_string(2 * kKept + 1 + i), "trace"})) << i;
+    EXPECT_EQ(reports.back(), (FlurryImpl::ExceptionReport{"Exception", "last", "Board.Update()"}));
+    // Forgetting old reports changes nothing of what is sent.
+    EXPECT_EQ(clients.analytics->Calls(platform::AnalyticsCall::Kind::LogError).size(), 3 * kKept + 1);
+}
+
 // An analytics client that, like a chatty vendor library, writes each error report it sends back
 // into the engine's log as an error and as an exception.
 class EchoingClient final : public platform::AnalyticsClient {

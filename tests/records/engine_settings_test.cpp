@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/test_engine.h"
+#include "platform/services/analytics_client.h"
 #include "platform/ui/fonts.h"
 #include "play/engine_settings.h"
 #include "play/global_data.h"
@@ -260,6 +261,9 @@ TEST_F(EngineSettingsTest, AnalyticsIgnoresCallsBeforeInitAndTakesCallsFromAnyTh
     AnalyticControl::RecordCustomException("Error", "before", "");  // no back end: ignored
     EXPECT_EQ(AnalyticControl::impl(), nullptr);
 
+    // Every report reaches the analytics client; the back end itself keeps only the latest.
+    auto recorder = std::make_shared<platform::RecordingAnalyticsClient>(platform::JsonLinesFile());
+    const auto previous = platform::AnalyticsClient::Install(recorder);
     AnalyticControl::Init({{"API_KEY", "ABCDEFGHIJ0123456789"}});
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -267,7 +271,17 @@ TEST_F(EngineSettingsTest, AnalyticsIgnoresCallsBeforeInitAndTakesCallsFromAnyTh
             for (int i = 0; i < 50; ++i) AnalyticControl::RecordCustomException("Error", std::to_string(t), "");
         });
     for (auto& thread : threads) thread.join();
-    EXPECT_EQ(Reports().size(), 200u);
+    platform::AnalyticsClient::Install(previous);
+
+    const auto errors = recorder->Calls(platform::AnalyticsCall::Kind::LogError);
+    ASSERT_EQ(errors.size(), 200u);
+    std::vector<int> perThread(4, 0);
+    for (const auto& error : errors) {
+        ASSERT_EQ(error.message, "CUSTOM_EXCEPTION");
+        ++perThread.at(static_cast<std::size_t>(std::stoi(error.errorClass.substr(std::string("Error: ").size()))));
+    }
+    EXPECT_EQ(perThread, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(Reports().size(), FlurryImpl::kMaxExceptionReports);
 }
 
 }  // namespace
