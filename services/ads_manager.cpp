@@ -52,16 +52,18 @@ void AdsManager::OnDestroy() {
         video->Unsubscribe();
         video.reset();
     }
+    videoClient_.reset();
     if (interstitial) {
         interstitial->Unsubscribe();
         interstitial->Destroy();
         interstitial.reset();
     }
+    interstitialClient_.reset();
 }
 
-platform::AdClient& AdsManager::Client() {
-    if (!client_) client_ = platform::AdClient::Current();
-    return *client_;
+std::shared_ptr<platform::AdClient> AdsManager::Client() {
+    // Looked up at every use: a client installed later is the one the next call reaches.
+    return platform::AdClient::Current();
 }
 
 void AdsManager::Call(const Action& action) {
@@ -84,9 +86,9 @@ void AdsManager::Init(const Options& options, bool checkGDPRConsent, bool autoFe
     if (initTask) StopRoutine(initTask);
     initTask = StartRoutine(DoCheckInit(), "DoCheckInit");
 
-    platform::AdClient& client = Client();
-    client.SetAppPauseWhileFullScreenAd(true);
-    client.Initialize([ready = isReadyMediation_](const platform::AdInitializationStatus& adapters) {
+    const std::shared_ptr<platform::AdClient> client = Client();
+    client->SetAppPauseWhileFullScreenAd(true);
+    client->Initialize([ready = isReadyMediation_](const platform::AdInitializationStatus& adapters) {
         for (const auto& [name, status] : adapters) {
             if (status.initializationState == platform::AdapterState::NotReady)
                 platform::Log::Info("[KORVO::AdServiceAdmob] ++ Init:: Adapter(" + name + ") not ready");
@@ -112,15 +114,15 @@ void AdsManager::SetGDPRConsent(bool confirm) {
     EncryptedPlayerPrefs::SetInt(PF_KEY_GDPR_CONSENT, confirm ? 1 : 0);
     if (!Korvo::PlatformUtil::IsGDPRCountry()) return;
 
-    platform::AdClient& client = Client();
-    client.AdColonySetGdprRequired(true);
-    client.AdColonySetGdprConsentString(confirm ? "1" : "0");
-    client.AppLovinSetHasUserConsent(confirm);
-    client.IronSourceSetConsent(confirm);
-    client.EngineAdsSetGdprConsent(confirm);
-    client.VungleUpdateConsentStatus(confirm ? platform::VungleConsentStatus::Accepted
-                                             : platform::VungleConsentStatus::Denied,
-                                     client.VungleConsentMessageVersion());
+    const std::shared_ptr<platform::AdClient> client = Client();
+    client->AdColonySetGdprRequired(true);
+    client->AdColonySetGdprConsentString(confirm ? "1" : "0");
+    client->AppLovinSetHasUserConsent(confirm);
+    client->IronSourceSetConsent(confirm);
+    client->EngineAdsSetGdprConsent(confirm);
+    client->VungleUpdateConsentStatus(confirm ? platform::VungleConsentStatus::Accepted
+                                              : platform::VungleConsentStatus::Denied,
+                                      client->VungleConsentMessageVersion());
 }
 
 bool AdsManager::GetGDPRConsent() const { return EncryptedPlayerPrefs::GetInt(PF_KEY_GDPR_CONSENT, 0) == 1; }
@@ -201,7 +203,8 @@ const std::string& AdUnitId(const AdsManager::Options& options, const char* key)
 void AdsManager::CreateVideo() {
     const std::string unitId = AdUnitId(options_, OPTION_VIDEO);
     DropVideo();
-    video = Client().CreateRewardedAd(unitId);
+    videoClient_ = Client();
+    video = videoClient_->CreateRewardedAd(unitId);
     video->Subscribe(platform::AdEventHandlers{
         .onAdLoaded = [this] { OnVideoLoaded(); },
         .onAdFailedToLoad = [this](const platform::AdError& e) { OnVideoFailedToLoad(e); },
@@ -219,7 +222,8 @@ void AdsManager::CreateVideo() {
 void AdsManager::CreateInterstitial() {
     const std::string unitId = AdUnitId(options_, OPTION_INTERSTITIAL);
     DestroyInterstitial();
-    interstitial = Client().CreateInterstitialAd(unitId);
+    interstitialClient_ = Client();
+    interstitial = interstitialClient_->CreateInterstitialAd(unitId);
     platform::AdEventHandlers handlers;
     handlers.onAdLoaded = [this] { OnInterstitialLoaded(); };
     handlers.onAdFailedToLoad = [this](const platform::AdError& e) { OnInterstitialFailedToLoad(e); };
@@ -241,6 +245,7 @@ void AdsManager::DropVideo() {
         video->Unsubscribe();
         video.reset();
     }
+    videoClient_.reset();
 }
 
 void AdsManager::DestroyInterstitial() {
@@ -250,6 +255,7 @@ void AdsManager::DestroyInterstitial() {
         interstitial->Destroy();
         interstitial.reset();
     }
+    interstitialClient_.reset();
 }
 
 platform::AdRequest AdsManager::CreateAdRequest() const {

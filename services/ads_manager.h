@@ -193,7 +193,8 @@ private:
     // Drops the video object and its routine, keeping the pending reward (used by CreateVideo,
     // whose new video shows for a request that is still waiting).
     void DropVideo();
-    platform::AdClient& Client();
+    // The installed client (platform::AdClient::Current()), looked up at each use.
+    std::shared_ptr<platform::AdClient> Client();
     static void Call(const Action& action);
 
     bool isInited_ = false;
@@ -211,14 +212,16 @@ private:
     Action onHandleADEnd_RewardVideo;
     platform::RoutineHandle interstitialTask;
     std::shared_ptr<StateQueue> interstitialStates = std::make_shared<StateQueue>();
+    // The client that made each current ad object, declared before it so that it outlives it
+    // (a client installed meanwhile makes the next ones).
+    std::shared_ptr<platform::AdClient> interstitialClient_;
     std::shared_ptr<platform::InterstitialAd> interstitial;
     platform::RoutineHandle videoTask;
     std::shared_ptr<StateQueue> videoStates = std::make_shared<StateQueue>();
+    std::shared_ptr<platform::AdClient> videoClient_;
     std::shared_ptr<platform::RewardedAd> video;
     // Bumped whenever a kind's routine is started or stopped, so that a routine can tell that a
     // callback it ran has replaced it.
     std::uint64_t videoRoutineGeneration_ = 0;
     std::uint64_t interstitialRoutineGeneration_ = 0;
-    // The client that made the ad objects (kept so that they are released through it).
-    std::shared_ptr<platform::AdClient> client_;
 };

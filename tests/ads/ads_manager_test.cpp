@@ -476,5 +476,41 @@ TEST_F(AdsTest, AMissingAdUnitIdRaisesAndKeepsTheCurrentVideo) {
     EXPECT_TRUE(ads->IsLoadedVideo());
 }
 
+TEST_F(AdsTest, AClientInstalledAfterFirstUseIsTheOneUsedFromThenOn) {
+    StartUpAndPreload();  // the first client made and loaded one ad of each kind
+    AdsManager* ads = Ads();
+    const std::size_t firstLoads = client->Loads().size();
+    auto second = std::make_shared<platform::SimulatedAdClient>(PumpedOptions());
+    platform::AdClient::Install(second);
+
+    SetCountry("DE");
+    ads->SetGDPRConsent(true);
+    EXPECT_TRUE(client->ConsentCalls().empty());
+    EXPECT_EQ(second->ConsentCalls().size(), 6u);
+
+    // The loaded video still shows through the client that made it; the next one comes from the
+    // second client, and so does the show after it.
+    guard.Register(ads);
+    ads->ShowRewardVideo(guard.Reward("first"));
+    RunFor(2.0);
+    EXPECT_EQ(guard.Count("first"), 1);
+    EXPECT_EQ(client->Shows().size(), 1u);
+    EXPECT_EQ(client->Loads().size(), firstLoads);
+    ASSERT_EQ(second->Loads().size(), 1u);
+    EXPECT_EQ(second->Loads()[0].format, AdFormat::Rewarded);
+    RunFor(1.5);
+    ASSERT_TRUE(ads->IsLoadedVideo());
+    guard.Register(ads);
+    ads->ShowRewardVideo(guard.Reward("second"));
+    RunFor(2.0);
+    EXPECT_EQ(guard.Count("second"), 1);
+    EXPECT_EQ(second->Shows().size(), 1u);
+    EXPECT_EQ(client->Shows().size(), 1u);
+
+    ads->CreateInterstitial();
+    EXPECT_EQ(LoadsOf(AdFormat::Interstitial).size(), 1u);  // the first client's only
+    EXPECT_EQ(second->Loads().back().format, AdFormat::Interstitial);
+}
+
 }  // namespace
 }  // namespace adstest
