@@ -154,6 +154,23 @@ TEST_F(SceneSwitchTest, CoarseOrStalledFramesStillSwitchInOrder) {
     EventBus::Unsubscribe<GameEventType>(Korvo::Delegate<GameEventType>(&probe, &CoverProbe::On));
 }
 
+// A screen whose entry fails in such a long frame still leaves the transition closed.
+class FailingScene : public TestScene {
+public:
+    void Enter() override { throw std::runtime_error("entry failed"); }
+};
+
+TEST_F(SceneSwitchTest, AFailingEntryInALongFrameStillClosesTheTransition) {
+    auto* failing = Node::Create("Failing", root)->AddComponent<FailingScene>();
+    failing->type = SceneType::Option;
+    platform::LogCapture log;
+    changer->ChangeTo(failing);
+    engine.Step(2.0);
+    EXPECT_FALSE(control->IsOpen(PopupType::transition));
+    EXPECT_FALSE(control->IsBlocked());
+    EXPECT_TRUE(log.Contains("entry failed"));
+}
+
 TEST_F(SceneSwitchTest, SwitchingToTheCurrentScreenEntersItAgain) {
     changer->ChangeTo(SceneType::title);
     Wait(kEnded);
