@@ -1,5 +1,6 @@
 // Korvo Slide on the desktop: opens the window and runs the game until it is closed (or, with
-// --offscreen, draws a few frames into a PNG file without any display).
+// --offscreen, draws a few frames into a PNG file without any display). Without a display it
+// says so, with the ways to run it, and exits with status 1.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -37,6 +38,7 @@ int RunOffscreen(const korvo_app::AppOptions& o) {
 int RunWindow(const korvo_app::AppOptions& o) {
     using namespace platform;
     sdl::WindowOptions wo;
+    wo.requireDisplay = true;  // an invisible window would run until killed
     if (o.width > 0) {
         wo.width = o.width;
         wo.height = o.height;
@@ -52,9 +54,20 @@ int RunWindow(const korvo_app::AppOptions& o) {
     return 0;
 }
 
+// How to play without a display at hand, for the no-display error.
+void PrintNoDisplayHelp(const char* program) {
+    std::fprintf(stderr,
+                 "korvo_slide needs a display for its window. To run it without one:\n"
+                 "  ./run  - from the source folder: builds the game and starts it, under Xvfb when there is no display\n"
+                 "  xvfb-run -a %s  - on a virtual X display\n"
+                 "  %s --offscreen out.png  - no window: draws the game into a PNG file\n",
+                 program, program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "korvo_slide";
     try {
         const korvo_app::AppOptions o = korvo_app::ParseAppOptions(argc, argv);
         if (o.help) {
@@ -67,6 +80,10 @@ int main(int argc, char** argv) {
     } catch (const korvo_app::UsageError& e) {
         std::fprintf(stderr, "korvo_slide: %s\n%s", e.what(), korvo_app::AppUsage());
         return 2;
+    } catch (const platform::sdl::NoDisplayException& e) {
+        std::fprintf(stderr, "korvo_slide: %s\n", e.what());
+        PrintNoDisplayHelp(program);
+        return 1;
     } catch (const platform::sdl::SdlException& e) {
         std::fprintf(stderr,
                      "korvo_slide: %s\n(no display? run it under xvfb-run, or draw off-screen with --offscreen out.png)\n",

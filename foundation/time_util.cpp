@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "platform/runtime/device_clock.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/numeric.h"
 #include "platform/runtime/text_format.h"
+#include "platform/ui/localization.h"
 #include "services/ntp_date_time.h"
 
 using platform::DateTime;
@@ -43,16 +43,6 @@ std::string HoursMinutesSeconds(std::int32_t sec, bool withHours) {
     std::int32_t s = sec % 60;
     if (withHours) return Format("{0:00}:{1:00}:{2:00}", h, m, s);
     return Format("{0:00}:{1:00}", m, s);
-}
-
-std::mutex& LocalizerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-TimeUtil::Localizer& CurrentLocalizer() {
-    static TimeUtil::Localizer localizer;
-    return localizer;
 }
 
 }  // namespace
@@ -156,19 +146,7 @@ float TimeUtil::Diff(DateTime a, DateTime b) { return static_cast<float>((a - b)
 
 bool TimeUtil::IsOver(DateTime from, DateTime to) { return Diff(to, from) < 0.0f; }
 
-void TimeUtil::SetLocalizer(Localizer localizer) {
-    std::lock_guard<std::mutex> lock(LocalizerMutex());
-    CurrentLocalizer() = std::move(localizer);
-}
-
-std::string TimeUtil::Localize(const std::string& key) {
-    Localizer localizer;
-    {
-        std::lock_guard<std::mutex> lock(LocalizerMutex());
-        localizer = CurrentLocalizer();
-    }
-    return localizer ? localizer(key) : key;
-}
+std::string TimeUtil::Localize(const std::string& key) { return platform::ui::Localization::Get(key); }
 
 // ---- Korvo::TimeUtil ----------------------------------------------------------------------------
 

@@ -10,7 +10,6 @@
 // Timestamps are 64-bit seconds, so nothing stops working in 2038. Rounding of seconds takes
 // an exact half to the even neighbour.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,10 +64,8 @@ public:
     // True when `to` lies before `from`; equal instants are not over.
     static bool IsOver(platform::DateTime from, platform::DateTime to);
 
-    // The localized text of a key, as the widget toolkit's localization gives it. Until that
-    // localization is wired in, the texts come from this hook (the default answers the key).
-    using Localizer = std::function<std::string(const std::string& key)>;
-    static void SetLocalizer(Localizer localizer);
+    // The localized text of a key in the current language (platform::ui::Localization; the
+    // key itself when no table has it).
     static std::string Localize(const std::string& key);
 };
 

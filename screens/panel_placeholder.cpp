@@ -15,6 +15,12 @@
 using platform::Node;
 namespace ui = platform::ui;
 
+namespace {
+// Dark text on the white panel; a green button with its white caption.
+const ui::Color kPlaceholderTextColor{0.25f, 0.28f, 0.36f, 1.0f};
+const ui::Color kPlaceholderButtonColor{0.30f, 0.72f, 0.49f, 1.0f};
+}  // namespace
+
 void PanelPlaceholder::Init(Korvo::PopupType type) {
     PopupBase::Init(type);
     if (ui::Button* b = btnClose.Get()) b->SetOnClick([this] { OnClick_Close(); }, this);
@@ -34,8 +40,12 @@ PopupBase* BuildPanelPlaceholder(Node* parent, const PopupCatalogEntry& entry) {
     open->duration = kPlaceholderOpenSeconds;
     open->ease = ui::TweenEase::BackOut;
     auto* popup = n->AddComponent<PanelPlaceholder>();
-    popup->lblTitle = screens::AddLabel(frame->node(), "Title", std::string(entry.titleKey), {0, 120, 0}, 2);
-    popup->btnClose = screens::AddButton(frame->node(), "BtnClose", "@UI_CLOSE", {240, 90}, {0, -120, 0}, 2);
+    ui::Label* title = screens::AddLabel(frame->node(), "Title", std::string(entry.titleKey), {0, 120, 0}, 2);
+    title->SetColor(kPlaceholderTextColor);
+    popup->lblTitle = title;
+    ui::Button* close = screens::AddButton(frame->node(), "BtnClose", "@UI_CLOSE", {240, 90}, {0, -120, 0}, 2);
+    close->GetComponent<ui::Sprite>()->SetColor(kPlaceholderButtonColor);
+    popup->btnClose = close;
     return popup;
 }
 

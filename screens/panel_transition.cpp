@@ -49,6 +49,7 @@ void PanelTransition::InitTweens() {
 void PanelTransition::Set(std::function<void()> deepDark) { onDeepDark = deepDark ? std::move(deepDark) : [] {}; }
 
 void PanelTransition::Open(std::function<void()> finishAction, std::function<void()> closeAction) {
+    covered_ = false;
     PopupBase::Open(std::move(finishAction), std::move(closeAction));
     for (const auto& h : tweens)
         if (UiTween* t = h.Get()) t->PlayForward();
@@ -61,12 +62,26 @@ void PanelTransition::Close(bool tween) {
 }
 
 void PanelTransition::OnFinish_StartTween() {
+    if (covered_) return;
+    covered_ = true;
     const std::function<void()> action = onDeepDark;
     if (action) action();
 }
 
 void PanelTransition::OnFinish_EndTween() {
-    ScreensGameManager::Current()->ClosePopupWithoutTween(Korvo::PopupType::transition);
+    // One long frame can finish both tweens, and the uncovering one may step first: the
+    // covered moment is then run here, with the cover put fully in place, before the close.
+    auto close = [] { ScreensGameManager::Current()->ClosePopupWithoutTween(Korvo::PopupType::transition); };
+    if (!covered_) {
+        if (UiTween* start = startTween_.Get()) start->SkipToEnd();
+        try {
+            OnFinish_StartTween();
+        } catch (...) {
+            close();  // a failing switch must not leave the screen covered and blocked
+            throw;
+        }
+    }
+    close();
 }
 
 PopupBase* BuildPanelTransition(Node* parent, const PopupCatalogEntry& entry) {

@@ -1,7 +1,9 @@
 #pragma once
 // The transition popup behind which the screens switch. Its tweens sit on `tweenRoot`: the one
 // with the least delay covers the screen (its end calls onDeepDark, where the switch happens),
-// the one with the greatest delay uncovers it (its end closes the popup without tween).
+// the one with the greatest delay uncovers it (its end closes the popup without tween). The
+// covered moment runs exactly once per opening and always before the close, also when one long
+// frame finishes both tweens.
 //
 // Its Init does not run the base set-up: it collects its panels and tweens only, so its
 // popupType stays none (its CloseEndPanel carries none) and it has no opening tweens (it
@@ -48,6 +50,8 @@ private:
 
     platform::Handle<platform::ui::UiTween> startTween_;
     platform::Handle<platform::ui::UiTween> endTween_;
+    // The covered moment of this opening has run.
+    bool covered_ = false;
 };
 
 // Timing of the built-in transition: cover, hold, uncover.

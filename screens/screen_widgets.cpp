@@ -11,20 +11,28 @@ namespace screens {
 using platform::Node;
 namespace ui = platform::ui;
 
-ui::Sprite* AddSprite(Node* parent, const std::string& name, platform::Vector2 size, platform::Vector3 position,
-                      int depth) {
+ui::Sprite* AddSprite(Node* parent, const std::string& name, const ui::SpriteArt& art, float border,
+                      platform::Vector2 size, platform::Vector3 position, int depth) {
     Node* n = Node::Create(name, parent);
     n->SetLocalPosition(position);
     auto* s = n->AddComponent<ui::Sprite>();
     s->SetSize(size.x, size.y);
     s->SetDepth(depth);
-    s->SetAtlas("Common");
-    s->SetSpriteName(name);
+    s->SetArt(art);
+    if (border > 0.0f) {
+        s->SetType(ui::SpriteType::Sliced);
+        s->SetBorder({border, border, border, border});
+    }
     return s;
 }
 
+ui::Sprite* AddSprite(Node* parent, const std::string& name, platform::Vector2 size, platform::Vector3 position,
+                      int depth) {
+    return AddSprite(parent, name, kPanelArt, kPanelBorder, size, position, depth);
+}
+
 ui::Sprite* AddScreenCover(Node* parent, const std::string& name, float alpha, int depth) {
-    ui::Sprite* s = AddSprite(parent, name, {10, 10}, {}, depth);
+    ui::Sprite* s = AddSprite(parent, name, ui::SpriteArt{}, 0.0f, {10, 10}, {}, depth);
     s->SetFullScreen(true);
     s->SetRaycastTarget(true);
     s->SetColor(ui::Color(0, 0, 0, alpha));
@@ -44,7 +52,7 @@ ui::Label* AddLabel(Node* parent, const std::string& name, const std::string& ke
 
 ui::Button* AddButton(Node* parent, const std::string& name, const std::string& captionKey, platform::Vector2 size,
                       platform::Vector3 position, int depth) {
-    ui::Sprite* s = AddSprite(parent, name, size, position, depth);
+    ui::Sprite* s = AddSprite(parent, name, kButtonArt, kButtonBorder, size, position, depth);
     auto* b = s->node()->AddComponent<ui::Button>();
     if (!captionKey.empty()) AddLabel(s->node(), "Caption", captionKey, {}, depth + 1)->SetSize(size.x, size.y);
     return b;

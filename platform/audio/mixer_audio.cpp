@@ -97,6 +97,14 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool MixerAudio::HasOwnSound(const std::string& id) {
+    return HasOwnSynthesisedSound(id) || AudioFile("sfx", id, {".wav", ".ogg"}).has_value();
+}
+
+bool MixerAudio::HasOwnMusic(const std::string& name) {
+    return HasOwnSynthesisedMusic(name) || AudioFile("bgm", name, {".ogg", ".wav"}).has_value();
+}
+
 Mix_Chunk* MixerAudio::Chunk(const std::string& id) {
     auto it = chunks_.find(id);
     if (it != chunks_.end()) return it->second;

@@ -25,6 +25,11 @@ class MixerAudio : public AudioBackend {
 public:
     static constexpr int kChannels = 32;
 
+    // There is a sound (music) of the game's own for the id (name): a packaged file or a sound
+    // of the synthesiser's own; any other plays the synthesiser's generic one.
+    static bool HasOwnSound(const std::string& id);
+    static bool HasOwnMusic(const std::string& name);
+
     // Opens the device; null when there is none (the reason in *error). A machine with neither a
     // sound card nor a sound server is not probed unless SDL_AUDIODRIVER names a driver.
     static std::unique_ptr<MixerAudio> Open(std::string* error = nullptr);

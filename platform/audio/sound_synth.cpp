@@ -80,6 +80,11 @@ struct Tune {
     std::uint32_t seed;
 };
 
+// The ids and names with a sound or tune of their own below.
+constexpr std::string_view kOwnSounds[] = {"SFX_Move",      "SFX_Exit",          "SFX_Coin",          "SFX_SpinClick",
+                                           "SFX_SpinReward", "SFX_UI_HintAppear", "SFX_UI_HintCollect"};
+constexpr std::string_view kOwnTunes[] = {"bgm_level", "bgm_theme", "bgm_hard", "bgm_daily"};
+
 Tune TuneFor(std::string_view name) {
     const std::uint32_t h = Hash(name);
     if (name == "bgm_level") return {60, false, 100, h};
@@ -95,6 +100,14 @@ int Pcm::Peak() const {
     int peak = 0;
     for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak;
+}
+
+bool HasOwnSynthesisedSound(std::string_view id) {
+    return std::find(std::begin(kOwnSounds), std::end(kOwnSounds), id) != std::end(kOwnSounds);
+}
+
+bool HasOwnSynthesisedMusic(std::string_view name) {
+    return std::find(std::begin(kOwnTunes), std::end(kOwnTunes), name) != std::end(kOwnTunes);
 }
 
 Pcm SynthesiseSound(std::string_view id) {

@@ -21,6 +21,10 @@ struct Pcm {
 Pcm SynthesiseSound(std::string_view id);
 // A loop of a few bars; its end joins its start.
 Pcm SynthesiseMusic(std::string_view name);
+// The synthesiser has a sound (a tune) of its own for the id (the name), rather than the
+// generic one every other id (name) gets.
+bool HasOwnSynthesisedSound(std::string_view id);
+bool HasOwnSynthesisedMusic(std::string_view name);
 // A whole RIFF/WAVE file (16-bit PCM, mono) in memory.
 std::vector<std::uint8_t> ToWav(const Pcm& pcm);
 

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace platform::sdl {
 
 std::string SdlError(const char* what) {
@@ -13,8 +16,19 @@ std::string SdlError(const char* what) {
     return text;
 }
 
+bool IsHeadlessVideoDriver(std::string_view driver) {
+    auto same = [&](std::string_view name) {
+        return driver.size() == name.size() &&
+               std::equal(driver.begin(), driver.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    return same("offscreen") || same("dummy");
+}
+
 VideoSubsystem::VideoSubsystem() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlException(SdlError("SDL video start-up"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw NoDisplayException(SdlError("SDL video start-up"));
 }
 
 VideoSubsystem::~VideoSubsystem() {

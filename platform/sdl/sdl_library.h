@@ -3,6 +3,7 @@
 // their initialisations, so holders nest freely; the last one to go shuts the part down.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform::sdl {
 
@@ -12,13 +13,24 @@ public:
     explicit SdlException(const std::string& what) : std::runtime_error(what) {}
 };
 
+// There is no display to show a window on: SDL's video could not start, or it could start only
+// a video driver that shows nothing.
+class NoDisplayException : public SdlException {
+public:
+    explicit NoDisplayException(const std::string& what) : SdlException(what) {}
+};
+
 // The text of SDL's last error, prefixed with what was tried: "IMG_SavePNG failed: ...".
 std::string SdlError(const char* what);
+
+// SDL's video drivers that draw into memory only ("offscreen", "dummy"): a window opened on one
+// is never seen.
+bool IsHeadlessVideoDriver(std::string_view driver);
 
 // SDL's video and event parts (a window needs them; off-screen drawing does not).
 class VideoSubsystem {
 public:
-    // Raises SdlException when no video driver can start (no display and no dummy driver).
+    // Raises NoDisplayException when no video driver can start (no display and no dummy driver).
     VideoSubsystem();
     ~VideoSubsystem();
     VideoSubsystem(const VideoSubsystem&) = delete;

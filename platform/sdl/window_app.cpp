@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
@@ -19,6 +20,14 @@ std::string VideoDriverName() {
 }  // namespace
 
 WindowApp::WindowApp(WindowOptions options) : options_(std::move(options)) {
+    if (options_.requireDisplay && IsHeadlessVideoDriver(VideoDriverName())) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool none = (!x11 || !*x11) && (!wayland || !*wayland);
+        throw NoDisplayException("no display to show the window on: SDL could start only its \"" + VideoDriverName() +
+                                 "\" video driver" +
+                                 (none ? " (neither DISPLAY nor WAYLAND_DISPLAY is set)" : ""));
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     int w = std::max(1, options_.width), h = std::max(1, options_.height);
     SDL_Rect usable{};

@@ -2,7 +2,8 @@
 // The desktop window: opens an SDL window, draws the UI every frame in the engine's draw phase,
 // feeds mouse and keyboard to the engine and paces frames at Time::TargetFrameRate().
 //
-//   platform::sdl::WindowApp app;          // opens the window (raises SdlException when it cannot)
+//   platform::sdl::WindowApp app;          // opens the window (raises SdlException when it cannot,
+//                                          // NoDisplayException when there is no display)
 //   platform::SceneManager::Load("Title");
 //   app.Run();                             // until the window closes or the game calls Quit
 //
@@ -36,6 +37,10 @@ struct WindowOptions {
     bool vsync = true;
     // Longest frame time the game sees.
     double maxDelta = FrameClock::kDefaultMaxDelta;
+    // Refuse (NoDisplayException) a video driver whose window nobody would see, such as the
+    // offscreen driver SDL falls back to without a display; tests that want a window in memory
+    // leave it off.
+    bool requireDisplay = false;
 };
 
 class WindowApp {

@@ -7,8 +7,19 @@
 
 namespace platform::ui {
 
+// A sprite of an atlas as code names it: atlas "ui", sprite "panel" is sprites/ui/panel.svg
+// (assets/sprites/README.md lists the art).
+struct SpriteArt {
+    std::string atlas;
+    std::string sprite;
+};
+
 class Sprite : public Widget {
 public:
+    void SetArt(const SpriteArt& art) {
+        atlas_ = art.atlas;
+        sprite_ = art.sprite;
+    }
     const std::string& Atlas() const { return atlas_; }
     void SetAtlas(std::string atlas) { atlas_ = std::move(atlas); }
     const std::string& SpriteName() const { return sprite_; }

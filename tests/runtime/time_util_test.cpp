@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/engine/test_engine.h"
 #include "platform/runtime/device_clock.h"
 #include "platform/runtime/errors.h"
+#include "platform/ui/localization.h"
 #include "platform/services/reachability.h"
 #include "services/ntp_date_time.h"
 
@@ -26,19 +28,15 @@ protected:
     TimeUtilTest() {
         // Offline: network time never synchronises here and no server is asked.
         platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
-        ::TimeUtil::SetLocalizer([](const std::string& key) {
-            static const std::map<std::string, std::string> texts = {
-                {"@UI_0002", "d"}, {"@UI_0003", "h"}, {"@UI_0004", "m"}, {"@UI_0005", "s"},
-                {"HM", "{0}h {1}m"}, {"M", "{0} min"},
-            };
-            auto it = texts.find(key);
-            return it == texts.end() ? key : it->second;
-        });
+        platform::ui::Localization::LoadLanguage("en", kUnits, "units");
     }
     ~TimeUtilTest() override {
-        ::TimeUtil::SetLocalizer(nullptr);
+        platform::ui::Localization::Reset();
         platform::Reachability::SetOverride(std::nullopt);
     }
+
+    static constexpr const char* kUnits =
+        "@UI_0002 = d\n@UI_0003 = h\n@UI_0004 = m\n@UI_0005 = s\nHM = {0}h {1}m\nM = {0} min\n";
 
     void SetLocal(DateTime local) { clock->SetLocalNow(local); }
 
@@ -107,8 +105,36 @@ TEST_F(TimeUtilTest, LocalizedTexts) {
     EXPECT_EQ(::TimeUtil::ConvertTimeHM_L10N(3700, {"HM", "M"}), "1h 1m");
     EXPECT_THROW(::TimeUtil::ConvertTimeHM_L10N(3700, {"HM"}), platform::ArgumentException);
 
-    ::TimeUtil::SetLocalizer(nullptr);  // without a localization the key comes back
+}
+
+TEST_F(TimeUtilTest, TheUnitTextsFollowTheLocalizationTables) {
+    using platform::ui::Localization;
+    // A changed table changes the texts at once.
+    Localization::LoadLanguage("en", "@UI_0002 = days\n@UI_0004 = min\nM = {0} minutes\n", "changed");
+    EXPECT_EQ(::TimeUtil::ConvertTimeDetail(200000), "2days");
+    EXPECT_EQ(::TimeUtil::ConvertTimeAgo(125, false), "2min");
+    EXPECT_EQ(::TimeUtil::ConvertTimeHM_L10N(600, {"HM", "M"}), "10 minutes");
+    // So does the current language, with the default language behind it.
+    Localization::LoadLanguage("fr", "@UI_0002 = j\n", "fr");
+    ASSERT_TRUE(Localization::SetLanguage("fr"));
+    EXPECT_EQ(::TimeUtil::ConvertTimeDetail(200000), "2j");
+    EXPECT_EQ(::TimeUtil::ConvertTimeAgo(125, true), "2min전");
+    // A key no table has comes back as it is.
+    Localization::LoadLanguage("en", "", "empty");
+    Localization::LoadLanguage("fr", "", "empty");
     EXPECT_EQ(::TimeUtil::ConvertTimeDetail(86401), "1@UI_0002");
+}
+
+TEST_F(TimeUtilTest, ThePackagedEnglishTableHasTheUnits) {
+    using platform::ui::Localization;
+    Localization::LoadFolder(std::filesystem::path(KORVO_SOURCE_DIR) / "assets" / "text");
+    ASSERT_TRUE(Localization::SetLanguage("en"));
+    for (const char* key : {"@UI_0002", "@UI_0003", "@UI_0004", "@UI_0005"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Localization::Has(key));
+        EXPECT_NE(::TimeUtil::Localize(key), key);
+    }
+    EXPECT_EQ(::TimeUtil::ConvertTimeDetail(86401), "1" + Localization::Get("@UI_0002"));
 }
 
 TEST_F(TimeUtilTest, DayCounts) {

@@ -170,8 +170,21 @@ TEST_F(BackKeyTest, NothingHappensWhileTheScreenIsBlocked) {
     PressBack();
     EXPECT_TRUE(control->IsOpen(PopupType::notice));
     Wait(kPlaceholderOpenSeconds);
-    // Under the loading popup, also when it lies below the top popup.
+    // Under the loading popup on top.
     control->OpenLoading();
+    ASSERT_EQ(control->GetTopPopupType(), PopupType::loading);
+    PressBack();
+    EXPECT_TRUE(control->IsOpen(PopupType::notice));
+    EXPECT_TRUE(control->IsOpen(PopupType::loading));
+    control->CloseLoading();
+    PressBack();
+    EXPECT_FALSE(control->IsOpen(PopupType::notice));
+    // Under the loading popup lying below the top popup: the notice opened over it, its
+    // opening over (the blocker down), is still not closed by the key.
+    control->OpenLoading();
+    OpenSettled(PopupType::notice);
+    ASSERT_EQ(control->GetTopPopupType(), PopupType::notice);
+    ASSERT_FALSE(BlockUp());
     PressBack();
     EXPECT_TRUE(control->IsOpen(PopupType::notice));
     EXPECT_TRUE(control->IsOpen(PopupType::loading));

@@ -94,6 +94,83 @@ TEST_F(SceneSwitchTest, OnlyTheFirstOfTwoRequestsInOneFrameIsCarriedOut) {
     EXPECT_EQ(journal, (Entries{"Exit SelectLevel", "Hide SelectLevel", "Show title", "Enter title"}));
 }
 
+// Real frames are not all 1/60 s: a frame may cover the whole transition, or a stall may
+// swallow the covered moment and the end together. The switch still happens, in order: the
+// screen is covered, the screens switch, then the transition closes.
+TEST_F(SceneSwitchTest, CoarseOrStalledFramesStillSwitchInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<double> frames;
+    };
+    const std::vector<Case> cases = {
+        {"one 2 s frame", {2.0}},
+        {"0.25 s frames", {0.25, 0.25, 0.25, 0.25}},
+        {"0.3 s frames", {0.3, 0.3, 0.3}},
+        {"a stall in the middle", {1.0 / 60, 1.0 / 60, 0.1, 1.5, 1.0 / 60}},
+        {"a stall over cover end and uncover start", {0.2, 0.3, 0.3}},
+        {"a stall right after the cover", {0.25, 0.6}},
+    };
+    // The cover's alpha at the moment the new screen announces itself.
+    struct CoverProbe {
+        ui::Sprite* cover = nullptr;
+        std::vector<float> alphas;
+        void On(GameEventType e) {
+            if (e == GameEventType::ChangeScene) alphas.push_back(cover->Alpha());
+        }
+    } probe;
+    auto* transition = dynamic_cast<PanelTransition*>(Popup(PopupType::transition));
+    ASSERT_NE(transition, nullptr);
+    probe.cover = transition->tweenRoot->GetComponent<ui::Sprite>();
+    ASSERT_NE(probe.cover, nullptr);
+    EventBus::Subscribe<GameEventType>(Korvo::Delegate<GameEventType>(&probe, &CoverProbe::On));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SceneType from = changer->GetCurSceneType();
+        const SceneType to = from == SceneType::title ? SceneType::Option : SceneType::title;
+        journal.clear();
+        events.Clear();
+        changer->ChangeTo(to);
+        for (double dt : c.frames) engine.Step(dt);
+        engine.Step();
+        EXPECT_EQ(changer->GetCurSceneType(), to);
+        EXPECT_FALSE(control->IsOpen(PopupType::transition));
+        EXPECT_FALSE(Shown(PopupType::transition));
+        EXPECT_FALSE(control->IsBlocked());
+        Entries expectedJournal;
+        if (from != SceneType::none) {
+            const std::string old(Korvo::EnumName(from));
+            expectedJournal = {"Exit " + old, "Hide " + old};
+        }
+        const std::string name(Korvo::EnumName(to));
+        expectedJournal.push_back("Show " + name);
+        expectedJournal.push_back("Enter " + name);
+        EXPECT_EQ(journal, expectedJournal);
+        const std::string changed = "ChangeScene(" + std::to_string(Korvo::ToInt(to)) + ")";
+        EXPECT_EQ(events.entries, (Entries{"OpenPanel(7)", changed, "CloseEndPanel(-1)", "ClosePanel(7)"}));
+        EXPECT_EQ(probe.alphas, (std::vector<float>{1.0f}));  // switched behind a full cover
+        EXPECT_EQ(probe.cover->Alpha(), 0.0f);                 // and left clear
+        probe.alphas.clear();
+    }
+    EventBus::Unsubscribe<GameEventType>(Korvo::Delegate<GameEventType>(&probe, &CoverProbe::On));
+}
+
+// A screen whose entry fails in such a long frame still leaves the transition closed.
+class FailingScene : public TestScene {
+public:
+    void Enter() override { throw std::runtime_error("entry failed"); }
+};
+
+TEST_F(SceneSwitchTest, AFailingEntryInALongFrameStillClosesTheTransition) {
+    auto* failing = Node::Create("Failing", root)->AddComponent<FailingScene>();
+    failing->type = SceneType::Option;
+    platform::LogCapture log;
+    changer->ChangeTo(failing);
+    engine.Step(2.0);
+    EXPECT_FALSE(control->IsOpen(PopupType::transition));
+    EXPECT_FALSE(control->IsBlocked());
+    EXPECT_TRUE(log.Contains("entry failed"));
+}
+
 TEST_F(SceneSwitchTest, SwitchingToTheCurrentScreenEntersItAgain) {
     changer->ChangeTo(SceneType::title);
     Wait(kEnded);

@@ -143,10 +143,28 @@ TEST_F(SharedControlsTest, TheMoversScrollLeftAndWrapInTheSameFrame) {
 
 TEST_F(SharedControlsTest, TheLobbyPanelBindsItsButtons) {
     auto* lobby = Node::Create("Lobby", root)->AddComponent<PanelLobby>();
-    lobby->btnPlay = screens::AddButton(lobby->node(), "Play", "", {100, 100});
+    // Each button starts with a stray handler that the lobby's own must replace.
+    int stray = 0;
+    std::vector<ui::Button*> buttons;
+    for (auto* field : {&lobby->btnPlay, &lobby->btnAchievement, &lobby->btnSettings, &lobby->btnShop,
+                        &lobby->btnReview}) {
+        ui::Button* b = screens::AddButton(root, "LobbyButton", "", {100, 100});
+        b->SetOnClick([&stray] { ++stray; });
+        *field = b;
+        buttons.push_back(b);
+    }
     lobby->Init();
-    EXPECT_EQ(lobby->btnPlay->onClick.Count(), 1u);
-    lobby->btnPlay->Click();  // names its handler to the silent debug log
+    lobby->Init();  // binding again replaces rather than adds
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buttons[i]->onClick.Count(), 1u);
+        EXPECT_NO_THROW(buttons[i]->Click());  // names its handler to the silent debug log
+    }
+    EXPECT_EQ(stray, 0);
+    // The handlers belong to the lobby: with it gone, a click runs nothing of it.
+    platform::Destroy(lobby);
+    engine.Step();
+    for (ui::Button* b : buttons) EXPECT_EQ(b->onClick.Count(), 0u);
 }
 
 }  // namespace

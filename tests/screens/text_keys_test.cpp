@@ -23,67 +23,15 @@
 #include "platform/engine/log.h"
 #include "platform/ui/localization.h"
 #include "platform/ui/ui_test_engine.h"
+#include "support/source_literals.h"
 
 namespace screens_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Literal {
-    std::string text;
-    std::string before;  // the code just before the opening quote
-};
-
-// The string literals of a C++ source, outside comments.
-std::vector<Literal> StringLiterals(const std::string& src) {
-    std::vector<Literal> out;
-    std::string code;  // the source without comments and literals, for the context
-    std::size_t i = 0;
-    const std::size_t n = src.size();
-    while (i < n) {
-        const char c = src[i];
-        if (c == '/' && i + 1 < n && src[i + 1] == '/') {
-            while (i < n && src[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && src[i + 1] == '*') {
-            const std::size_t end = src.find("*/", i + 2);
-            i = end == std::string::npos ? n : end + 2;
-            continue;
-        }
-        if (c == 'R' && i + 1 < n && src[i + 1] == '"') {  // a raw literal R"delim(...)delim"
-            const std::size_t open = src.find('(', i + 2);
-            if (open == std::string::npos) break;
-            const std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
-            const std::size_t end = src.find(close, open + 1);
-            const std::size_t stop = end == std::string::npos ? n : end;
-            out.push_back({src.substr(open + 1, stop - open - 1), code.substr(code.size() > 60 ? code.size() - 60 : 0)});
-            i = end == std::string::npos ? n : end + close.size();
-            code += " \"\" ";
-            continue;
-        }
-        const bool digitSeparator = c == '\'' && i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1]));
-        if ((c == '"' || c == '\'') && !digitSeparator) {
-            std::string text;
-            std::size_t j = i + 1;
-            while (j < n && src[j] != c && src[j] != '\n') {
-                if (src[j] == '\\' && j + 1 < n) {
-                    text += src[j];
-                    ++j;
-                }
-                text += src[j];
-                ++j;
-            }
-            if (c == '"') out.push_back({text, code.substr(code.size() > 60 ? code.size() - 60 : 0)});
-            code += " \"\" ";
-            i = j + 1;
-            continue;
-        }
-        code += c;
-        ++i;
-    }
-    return out;
-}
+using testing_support::Literal;
+using testing_support::ReadFile;
+using testing_support::StringLiterals;
 
 const std::regex& KeyForm() {
     static const std::regex form(R"(^(VK_|@UI_)[A-Za-z0-9_]*[A-Za-z0-9]$)");
@@ -93,13 +41,6 @@ const std::regex& KeyForm() {
 const std::regex& KeyCall() {
     static const std::regex call(R"((SetKey|Localize|Localization::Get|Localization::Format)\s*\(\s*$)");
     return call;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // Key -> the first file that uses it.

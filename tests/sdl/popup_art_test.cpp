@@ -1,0 +1,73 @@
+// The screens' own popups drawn off-screen with the shipped art: the stand-in popup, the loading
+// popup and the transition cover draw no missing-art checker. With KORVO_RENDER_OUT set to a
+// folder, the pictures are written there as PNG files to look at.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "screens/panel_placeholder.h"
+#include "screens/panel_transition.h"
+#include "screens/popup_base.h"
+#include "screens/popup_catalog.h"
+#include "screens/popup_control.h"
+#include "screens/screens_seams.h"
+#include "sdl_fixture.h"
+
+namespace sdltest {
+namespace {
+
+using Korvo::PopupType;
+
+class PopupArtTest : public ::testing::Test {
+protected:
+    PopupArtTest() : out(720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets")) {
+        platform::Log::SetConsoleEnabled(false);
+        PopupBuilders::Clear();
+        root = Node::Create("UI");
+        root->AddComponent<ui::UiRoot>();
+        out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});  // light, so that dims and covers show
+        control = BuildPopupLayer(root);
+        control->Init();
+    }
+    ~PopupArtTest() override { PopupBuilders::Clear(); }
+
+    // Draws the frame and checks it holds no missing art.
+    void ExpectNoMissingArt(const std::string& name) {
+        SCOPED_TRACE(name);
+        engine.Step();
+        const sdl::Image& image = out.Render();
+        EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+        int magenta = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                const Rgba p = image.Pixel(x, y);
+                if (p.r > p.g + 60 && p.b > p.g + 60 && std::abs(int(p.r) - int(p.b)) < 24) ++magenta;
+            }
+        EXPECT_EQ(magenta, 0);
+        if (const char* dir = std::getenv("KORVO_RENDER_OUT"); dir && *dir)
+            out.SavePng(std::filesystem::path(dir) / ("popup_" + name + ".png"));
+    }
+
+    ui::UiTestEngine engine;
+    sdl::OffscreenRenderer out;
+    Node* root = nullptr;
+    PopupControl* control = nullptr;
+};
+
+TEST_F(PopupArtTest, TheScreensPopupsDrawWithShippedArt) {
+    ASSERT_NE(control->Open(PopupType::notice), nullptr);  // a stand-in popup
+    engine.Steps(20);
+    ExpectNoMissingArt("placeholder");
+    control->Close(PopupType::notice, false);
+
+    control->OpenLoading();
+    ExpectNoMissingArt("loading");
+    control->CloseLoading();
+
+    ASSERT_NE(control->Open(PopupType::transition), nullptr);
+    engine.Step(kTransitionCoverSeconds * 0.5);  // half covered
+    ExpectNoMissingArt("transition");
+}
+
+}  // namespace
+}  // namespace sdltest
