@@ -5,12 +5,12 @@
 #include <limits>
 #include <mutex>
 
+#include "foundation/game_clock.h"
 #include "platform/runtime/device_clock.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/numeric.h"
 #include "platform/runtime/text_format.h"
-#include "services/ntp_date_time.h"
 
 using platform::DateTime;
 using platform::Format;
@@ -59,7 +59,7 @@ TimeUtil::Localizer& CurrentLocalizer() {
 
 // ---- Global TimeUtil ----------------------------------------------------------------------------
 
-DateTime TimeUtil::Now() { return NtpDateTime::instance()->Now(); }
+DateTime TimeUtil::Now() { return GameClock::Current()->Now(); }
 
 std::string TimeUtil::GetTimeZoneOffset() { return OffsetText(Now() - platform::DeviceUtcNow()); }
 
