@@ -13,6 +13,7 @@
 #include "platform/services/game_services_overlay.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
+#include "services/service_seams.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
             std::fputs(korvo_app::AppUsage(), stdout);
             return 0;
         }
+        InstallServiceSeams();  // network time for the game clock, analytics for play
         platform::Time::SetTargetFrameRate(60);
         korvo_app::RegisterPlaceholderScene();
         return o.offscreenFile ? RunOffscreen(o) : RunWindow(o);

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/game_clock.h"
 #include "platform/runtime/device_clock.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/numeric.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/localization.h"
-#include "services/ntp_date_time.h"
 
 using platform::DateTime;
 using platform::Format;
@@ -49,7 +49,7 @@ std::string HoursMinutesSeconds(std::int32_t sec, bool withHours) {
 
 // ---- Global TimeUtil ----------------------------------------------------------------------------
 
-DateTime TimeUtil::Now() { return NtpDateTime::instance()->Now(); }
+DateTime TimeUtil::Now() { return GameClock::Current()->Now(); }
 
 std::string TimeUtil::GetTimeZoneOffset() { return OffsetText(Now() - platform::DeviceUtcNow()); }
 

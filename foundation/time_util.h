@@ -1,11 +1,11 @@
 #pragma once
 // Date and time operations.
 //
-// The global TimeUtil holds the game clock, TimeUtil::Now(): network time once synchronised,
-// the device's local clock before (NtpDateTime). The game's day boundaries are the local
-// midnights of that clock, and every daily schedule reads it. Korvo::TimeUtil works on the
-// device's own UTC clock: Unix timestamps, date codes, UTC day boundaries, countdown texts and
-// English time-ago phrases.
+// The global TimeUtil holds the game clock, TimeUtil::Now(): the source registered in GameClock
+// (foundation/game_clock.h; the game registers network time), the device's local clock while
+// none is. The game's day boundaries are the local midnights of that clock, and every daily
+// schedule reads it. Korvo::TimeUtil works on the device's own UTC clock: Unix timestamps, date
+// codes, UTC day boundaries, countdown texts and English time-ago phrases.
 //
 // Timestamps are 64-bit seconds, so nothing stops working in 2038. Rounding of seconds takes
 // an exact half to the even neighbour.

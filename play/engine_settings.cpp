@@ -11,7 +11,6 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/ui/fonts.h"
 #include "play/play_seams.h"
-#include "services/analytic_control.h"
 #include "shared/constants.h"
 
 namespace {
@@ -119,7 +118,7 @@ void G::InitEngineSetting() {
     InitEngineSetting_Mobile_Android();
 
     try {
-        Korvo::AnalyticControl::Init(Korvo::Constants::ANALYTIC_OPTIONS());
+        PlayAnalytics::Current()->Start(Korvo::Constants::ANALYTIC_OPTIONS());
     } catch (const std::exception& e) {
         // A broken install (no analytics key) plays on without analytics: reports are ignored.
         platform::Log::Error(std::string("[G] InitEngineSetting:: analytics not started: ") + e.what());
@@ -177,7 +176,7 @@ void G::OnLogMessageReceived(const std::string& condition, const std::string& st
     }
     if (isNew) {
         try {
-            Korvo::AnalyticControl::RecordCustomException(typeName, condition, stackTrace);
+            PlayAnalytics::Current()->RecordException(typeName, condition, stackTrace);
         } catch (...) {
             // A failing analytics back end must not break logging.
         }

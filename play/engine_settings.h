@@ -5,8 +5,8 @@
 //   G::SetupFonts(UserStorage::Language());   // start-up scene, and again on a language change
 //   G::InitEngineSetting();                   // once; later calls do nothing
 //
-// The screen and its settings are reached through play/play_seams.h; the reference fonts are
-// the widget layer's logical fonts "Header" and "Normal" (platform/ui/fonts.h).
+// The screen, its settings and analytics are reached through play/play_seams.h; the reference
+// fonts are the widget layer's logical fonts "Header" and "Normal" (platform/ui/fonts.h).
 //
 // Error-log hook: InitEngineSetting adds one sink to the engine's log, which sees the messages
 // of every thread (so one registration covers what the main-thread and the any-thread

@@ -1,15 +1,16 @@
 #pragma once
 // What the play-wide settings (G) and the mode table (GameModeControl) need from the platform
-// beyond the engine core and the widget layer, as small interfaces: the screen with its
-// per-device settings, and background music. The platform back end (or a test) registers an
-// implementation (Install); until then each interface answers with a quiet default, so play
-// builds, runs and tests on its own.
+// beyond the engine core and the widget layer, and from the services above play, as small
+// interfaces: the screen with its per-device settings, background music, and analytics. The
+// platform back end, the services (or a test) register an implementation (Install); until then
+// each interface answers with a quiet default, so play builds, runs and tests on its own.
 //
 //   PlayMusic::Install(std::make_shared<MixerMusic>());
 //   ScopedPlaySeam<PlayMusic> guard(recorder);        // tests
 //
 // Current() returns a shared reference, so an implementation replaced while one of its calls
-// runs stays alive until that call returns. Main thread only.
+// runs stays alive until that call returns. Main thread only, except PlayAnalytics (any thread).
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,25 @@ public:
     static std::shared_ptr<PlayMusic> Current();
     static bool IsInstalled();
     static std::shared_ptr<PlayMusic> Install(std::shared_ptr<PlayMusic> impl);
+};
+
+// Analytics as play reports to it: started once by G::InitEngineSetting, then told the errors
+// the log hook picks up. Current and Install may run on any thread: the hook reports from the
+// thread that logged.
+class PlayAnalytics {
+public:
+    virtual ~PlayAnalytics() = default;
+
+    // Starts analytics with the game's options; throws when they cannot be used (no key).
+    virtual void Start(const std::map<std::string, std::string>& options) = 0;
+    // Reports one error or exception message; any thread.
+    virtual void RecordException(const std::string& name, const std::string& reason,
+                                 const std::string& stackTrace) = 0;
+
+    // The registered analytics, or a default that starts nothing and reports nothing.
+    static std::shared_ptr<PlayAnalytics> Current();
+    static bool IsInstalled();
+    static std::shared_ptr<PlayAnalytics> Install(std::shared_ptr<PlayAnalytics> impl);
 };
 
 // Registers an implementation for the guard's lifetime, then puts the previous one back.

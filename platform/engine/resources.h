@@ -95,7 +95,14 @@ public:
     static const ResourceKind& Of() {
         static_assert(std::is_base_of_v<Resource, T>, "a resource kind derives from platform::Resource");
         static const ResourceKind kind(
-            TypeName<T>(), [](const Resource& r) { return dynamic_cast<const T*>(&r) != nullptr; },
+            TypeName<T>(),
+            [](const Resource& r) {
+                if constexpr (std::is_same_v<std::remove_cv_t<T>, Resource>) {
+                    return true;  // every resource is one; a cast would only test a reference for null
+                } else {
+                    return dynamic_cast<const T*>(&r) != nullptr;
+                }
+            },
             std::is_base_of_v<T, TextAsset>, std::is_base_of_v<T, Texture2D>);
         return kind;
     }

@@ -18,6 +18,7 @@
 #include "platform/services/settings.h"
 #include "play/engine_settings.h"
 #include "services/analytic_control.h"
+#include "services/service_seams.h"
 #include "shared/constants.h"
 
 namespace analytics_test {
@@ -422,6 +423,7 @@ protected:
     }
 
     platform::TestEngine engine;
+    ScopedPlaySeam<PlayAnalytics> analyticsSeam{std::make_shared<AnalyticsForPlay>()};
 };
 
 TEST_F(ErrorLogHookTest, AnErrorLogLineArrivesAsOneClientErrorWithCodePlaceAndDescription) {

@@ -1,8 +1,10 @@
 #pragma once
 // A headless engine on a fake frame clock, a fake device clock (UTC 2020-01-01 08:00, zone
-// +05:30), a reachable network and the network clock pointed at loopback servers with short
-// time-outs, checking answers against a fixed build date (kBuildDate) unless a test clears it. The exchanges themselves run over real sockets, so RunUntil steps frames and lets
-// the worker threads run in between, with a generous real-time limit as a safety net only.
+// +05:30), a reachable network, the network clock pointed at loopback servers with short
+// time-outs, checking answers against a fixed build date (kBuildDate) unless a test clears it,
+// and the game clock reading it. The exchanges themselves run over real sockets, so
+// RunUntil steps frames and lets the worker threads run in between, with a generous real-time
+// limit as a safety net only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/seam_slot.h"
 #include "platform/engine/log.h"
 #include "platform/engine/test_engine.h"
 #include "platform/runtime/device_clock.h"
 #include "platform/services/reachability.h"
 #include "services/ntp_date_time.h"
+#include "services/service_seams.h"
 
 namespace ntp_test {
 
@@ -83,6 +87,7 @@ protected:
     std::shared_ptr<platform::FakeDeviceClock> device = std::make_shared<platform::FakeDeviceClock>(
         platform::DateTime(2020, 1, 1, 8, 0, 0, platform::DateTimeKind::Utc), platform::TimeSpan(5, 30, 0));
     platform::ScopedDeviceClock scopedDevice{device};
+    Korvo::ScopedSeam<GameClock> gameClock{std::make_shared<NtpGameClock>()};
     platform::LogCapture log;
 
 private:

@@ -18,6 +18,7 @@
 #include "play/play_seams.h"
 #include "records/records_fixture.h"
 #include "services/analytic_control.h"
+#include "services/service_seams.h"
 
 namespace records_test {
 namespace {
@@ -74,6 +75,7 @@ protected:
     platform::TestEngine engine;
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>(1080, 1920);
     ScopedPlaySeam<PlayScreen> screenSeam{screen};
+    ScopedPlaySeam<PlayAnalytics> analyticsSeam{std::make_shared<AnalyticsForPlay>()};
 };
 
 // ---- play state --------------------------------------------------------------------------------

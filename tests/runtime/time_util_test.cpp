@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/game_clock.h"
+#include "foundation/seam_slot.h"
 #include "foundation/time_util.h"
 #include "platform/engine/node.h"
 #include "platform/engine/test_engine.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/localization.h"
 #include "platform/services/reachability.h"
 #include "services/ntp_date_time.h"
+#include "services/service_seams.h"
 
 using platform::DateTime;
 using platform::DateTimeKind;
@@ -21,8 +24,8 @@ using platform::TimeSpan;
 
 namespace {
 
-// A headless engine, a fake device clock (UTC 2024-03-16 12:00, zone +05:30) and a localization
-// table with made-up unit texts.
+// A headless engine, a fake device clock (UTC 2024-03-16 12:00, zone +05:30), the game clock
+// reading network time, and a localization table with made-up unit texts.
 class TimeUtilTest : public ::testing::Test {
 protected:
     TimeUtilTest() {
@@ -44,7 +47,35 @@ protected:
     std::shared_ptr<platform::FakeDeviceClock> clock = std::make_shared<platform::FakeDeviceClock>(
         DateTime(2024, 3, 16, 12, 0, 0, DateTimeKind::Utc), TimeSpan(5, 30, 0));
     platform::ScopedDeviceClock scoped{clock};
+    Korvo::ScopedSeam<GameClock> gameClock{std::make_shared<NtpGameClock>()};
 };
+
+class FixedGameClock final : public GameClock {
+public:
+    explicit FixedGameClock(DateTime at) : at_(at) {}
+    DateTime Now() override { return at_; }
+
+private:
+    DateTime at_;
+};
+
+// Without a registered source the game clock is the device's local clock; with one, TimeUtil
+// and its day checks read that source, and only for the registration's lifetime.
+TEST(GameClockTest, TimeUtilReadsTheRegisteredSourceElseTheDeviceLocalClock) {
+    platform::ScopedDeviceClock device{std::make_shared<platform::FakeDeviceClock>(
+        DateTime(2024, 3, 16, 12, 0, 0, DateTimeKind::Utc), TimeSpan(5, 30, 0))};
+    ASSERT_FALSE(GameClock::IsInstalled());
+    EXPECT_EQ(::TimeUtil::Now(), DateTime(2024, 3, 16, 17, 30, 0));
+    {
+        Korvo::ScopedSeam<GameClock> guard(std::make_shared<FixedGameClock>(DateTime(2031, 12, 31, 23, 59, 0)));
+        EXPECT_EQ(::TimeUtil::Now(), DateTime(2031, 12, 31, 23, 59, 0));
+        EXPECT_TRUE(::TimeUtil::IsToday(2031, 365));
+        EXPECT_FALSE(::TimeUtil::IsToday(2024, 76));
+    }
+    EXPECT_FALSE(GameClock::IsInstalled());
+    EXPECT_EQ(::TimeUtil::Now(), DateTime(2024, 3, 16, 17, 30, 0));
+    EXPECT_TRUE(::TimeUtil::IsToday(2024, 76));
+}
 
 TEST_F(TimeUtilTest, GameClockIsTheDeviceLocalClockBeforeSynchronisation) {
     NtpDateTime* ntp = NtpDateTime::instance();
