@@ -7,6 +7,7 @@
 #include "foundation/routine_util.h"
 #include "foundation/task_util.h"
 #include "foundation/timer.h"
+#include "platform/runtime/date_time.h"
 
 using namespace enginetest;
 using Korvo::TaskUtil;
@@ -222,10 +223,19 @@ TEST_F(SchedulingTest, MainThreadDispatcherRunsForeignActionsInOrder) {
 }
 
 TEST_F(SchedulingTest, LogWrapperWritesNothing) {
+    // The debug hook stays silent wherever a line could show: the engine log (the capture sees
+    // every level) and the process's own output streams, for each of its operations.
     platform::LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     LogWrapper::Log("[CloudControl] Init");
-    LogWrapper::LogError("anything");
+    LogWrapper::Log(platform::DateTime(2024, 5, 6, 7, 8, 9));
+    LogWrapper::LogError("[CloudControl] failed");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
 }
 
 }  // namespace
