@@ -115,7 +115,8 @@ TEST(EasingUtil, CurvesRunFromBeginToBeginPlusChange) {
 // Values inside the curves, where the ends above cannot tell one formula from another. Each
 // curve runs from b = 2 by c = 3 over d = 1.5 and is read at 0.2, 0.45, 0.7 and 0.9 of d: both
 // halves of every InOut and OutIn form and every arc of Bounce. The expected values were
-// worked out in double precision from the written formulas, independently of easing_util.cpp.
+// worked out in double precision from Penner's equations (Back overshoot 1.70158, 2.5949094 in
+// InOut; Bounce arcs at steps of 1/2.75), independently of easing_util.cpp.
 TEST(EasingUtil, MidCurveValues) {
     struct Row {
         const char* name;
