@@ -20,7 +20,10 @@ void Timer::Play(float after_, std::function<void()> callback_) {
     after = after_;
     callback = callback_ ? std::move(callback_) : EmptyAction();
     const unsigned play = ++plays_;
+    // The first step may call back, and the callback may destroy this timer (or its owner).
+    const std::weak_ptr<const bool> alive = alive_;
     platform::Task started = platform::TaskRunner::Start(CheckTime(), "Timer.CheckTime");
+    if (alive.expired()) return;
     if (play == plays_) task = started;  // else the callback has already played again
 }
 

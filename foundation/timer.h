@@ -9,8 +9,10 @@
 // on the first step that finds the sum at or beyond the delay. Its first step runs inside
 // Play and already counts the current frame: a delay of 0 or less calls back before Play
 // returns. Playing again replaces the running countdown; Stop ends it without calling back
-// (and does nothing on a timer that never played). Destroying a timer stops its countdown.
+// (and does nothing on a timer that never played). Destroying a timer stops its countdown; the
+// callback itself may destroy the timer or whatever owns it.
 #include <functional>
+#include <memory>
 
 #include "platform/engine/routine.h"
 #include "platform/engine/task_runner.h"
@@ -35,4 +37,6 @@ public:
 private:
     platform::Routine CheckTime();
     unsigned plays_ = 0;  // so that a Play from inside the callback keeps its own task
+    // Expires with the timer, so that Play can tell when its callback destroyed it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

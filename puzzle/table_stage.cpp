@@ -144,7 +144,10 @@ TableStage::StageData& TableStage::Record(ModeType mode, std::int32_t stageID) {
 }
 
 std::int32_t TableStage::ConvertStageIdToIndex(ModeType _level, std::int32_t _stageID) const {
-    return _stageID - TablePuzzle::instance()->GetStartStageId(_level);
+    // Wraps in 32 bits, as the puzzle table's stage numbers do, instead of overflowing for ids
+    // far from the mode's first one.
+    const auto start = static_cast<std::uint32_t>(TablePuzzle::instance()->GetStartStageId(_level));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(_stageID) - start);
 }
 
 // ---- single records ----------------------------------------------------------------------------

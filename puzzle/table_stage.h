@@ -128,7 +128,7 @@ public:
     StageData* GetStageData(Korvo::ModeType _level, std::int32_t _stageID);
     const StageData* GetStageData(Korvo::ModeType _level, std::int32_t _stageID) const;
     static std::string GetKey(Korvo::ModeType _level, std::int32_t _stageID);
-    // The id minus the mode's first stage id.
+    // The id minus the mode's first stage id, wrapping in 32 bits like TablePuzzle's stage numbers.
     std::int32_t ConvertStageIdToIndex(Korvo::ModeType _level, std::int32_t _stageID) const;
 
     // The record a stored value gives, or nullopt when the value does not parse. `minMove` is

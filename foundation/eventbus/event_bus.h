@@ -60,15 +60,17 @@ public:
         Bus().template Unsubscribe<T>(tag, eventCallback);
     }
 
-    template <class T>
+    // The event value is never a handler, and neither is the parameter: such a call does not
+    // compile (see detail::EventValue and EventParam).
+    template <detail::EventValue T>
     static void Dispatch(T action) {
         Bus().template Dispatch<T>(std::move(action));
     }
-    template <class T>
+    template <detail::EventValue T>
     static void Dispatch(T action, const EventParam& param) {
         Bus().template Dispatch<T>(std::move(action), param);
     }
-    template <class T>
+    template <detail::EventValue T>
     static void Dispatch(std::string_view tag, T action, const EventParam& param) {
         Bus().template Dispatch<T>(tag, std::move(action), param);
     }

@@ -200,6 +200,13 @@ private:
     std::unordered_map<DelegateIdentity, std::size_t, DelegateIdentityHash> index_;
 };
 
+// What Dispatch takes as the event value: anything but a function, a member pointer or a
+// callable object, which are handlers for Subscribe and would be posted as an event type of
+// their own.
+template <class T>
+concept EventValue = !std::is_function_v<std::remove_pointer_t<T>> && !std::is_member_pointer_v<T> &&
+                     !requires { &T::operator(); };
+
 template <class T>
 std::string ActionText(const T& action) {
     if constexpr (Korvo::NamedEnum<T>)
@@ -259,15 +266,15 @@ public:
         if (found != eventWithParamObservers.end()) found->second.Remove(eventCallback.Identity());
     }
 
-    template <class T>
+    template <detail::EventValue T>
     void Dispatch(T action) {
         Dispatch<T>(DefaultTag, std::move(action), EventParam());
     }
-    template <class T>
+    template <detail::EventValue T>
     void Dispatch(T action, const EventParam& param) {
         Dispatch<T>(DefaultTag, std::move(action), param);
     }
-    template <class T>
+    template <detail::EventValue T>
     void Dispatch(std::string_view tag, T action, const EventParam& param) {
         const T& value = action;
         DispatchErased(Key<T>(tag), &value, param, [&value] { return detail::ActionText(value); });

@@ -37,6 +37,11 @@ public:
     EventParam() = default;
     EventParam(std::nullptr_t) {}
     EventParam(bool value) : kind_(Kind::Bool), bool_(value) {}
+    // A function or member pointer is no parameter; without this it would convert to bool and
+    // post `true` (typically a handler's name written where the value belongs).
+    template <class F>
+        requires(std::is_function_v<std::remove_pointer_t<F>> || std::is_member_pointer_v<F>)
+    EventParam(F) = delete;
     EventParam(float value) : kind_(Kind::Float), real_(value) {}
     EventParam(double value) : kind_(Kind::Double), real_(value) {}
 

@@ -22,6 +22,7 @@
 //   - every listener is called at most once per dispatch and a one-time listener at most once;
 //   - a nested dispatch of the same relay calls the listeners present when it starts; the outer
 //     one then skips the one-time listeners that the nested one used up.
+//   - a listener may destroy the relay; the dispatch then ends after that listener.
 // Removals during a dispatch leave a gap that is closed when the outermost dispatch ends, so
 // dispatching neither allocates nor copies the listener arrays.
 //
@@ -153,7 +154,10 @@ public:
 
 protected:
     void DispatchToListeners(Args... args) {
-        DispatchScope scope(*this);
+        // A listener may destroy this relay; the local share of its life token tells the loops
+        // (and the scope) to stop before they touch it again.
+        const std::shared_ptr<detail::RelayLife> life = life_;
+        DispatchScope scope(*this, *life);
         // Only slots present now take part; listeners added meanwhile go after them.
         const std::size_t persistentEnd = listeners_.size();
         const std::size_t onceEnd = once_.size();
@@ -165,12 +169,14 @@ protected:
             }
             const Listener current = listeners_[k].listener;  // the slot may move while it runs
             current(args...);
+            if (!life->alive) return;
         }
         for (std::size_t i = onceEnd; i-- > 0;) {
             if (!once_[i].used) continue;
             const Listener current = std::move(once_[i].listener);
             Vacate(once_, i, onceCount_);
             if (current.IsAlive()) current(args...);
+            if (!life->alive) return;
         }
     }
 
@@ -207,14 +213,16 @@ private:
     }
 
     struct DispatchScope {
-        explicit DispatchScope(RelayBase& r) : relay(r) { ++relay.dispatchDepth_; }
+        DispatchScope(RelayBase& r, const detail::RelayLife& l) : relay(r), life(l) { ++relay.dispatchDepth_; }
         ~DispatchScope() {
+            if (!life.alive) return;  // destroyed by a listener: nothing left to close
             if (--relay.dispatchDepth_ == 0) {
                 Compact(relay.listeners_);
                 Compact(relay.once_);
             }
         }
         RelayBase& relay;
+        const detail::RelayLife& life;
     };
 
     std::vector<Slot> listeners_;

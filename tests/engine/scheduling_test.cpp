@@ -7,6 +7,7 @@
 #include "foundation/routine_util.h"
 #include "foundation/task_util.h"
 #include "foundation/timer.h"
+#include "platform/runtime/date_time.h"
 
 using namespace enginetest;
 using Korvo::TaskUtil;
@@ -107,6 +108,43 @@ TEST_F(SchedulingTest, TimerCallbackMayReplayOrOutliveTheTimer) {
     EXPECT_EQ(late, 0);
 }
 
+// Something that owns a timer and is released by the timer's own callback, as a popup or a
+// request object is when its timeout gives up on it.
+struct TimerOwner {
+    Timer timer;
+    int calls = 0;
+};
+
+TEST_F(SchedulingTest, TimerCallbackMayDestroyTheTimerOrItsOwner) {
+    // Zero and negative delays call back inside Play; a real delay calls back from a frame step,
+    // first after a normal frame and then after a long stalled one.
+    struct Case {
+        float delay;
+        double frame;
+    };
+    for (Case c : {Case{0.0f, 1.0 / 60}, Case{-1.0f, 1.0 / 60}, Case{0.5f, 1.0 / 60}, Case{0.5f, 3.0}}) {
+        int calls = 0;
+        auto timer = std::make_unique<Timer>();
+        timer->Play(c.delay, [&] {
+            ++calls;
+            timer.reset();
+        });
+        engine.Steps(60, c.frame);
+        EXPECT_EQ(calls, 1) << c.delay << " " << c.frame;
+        EXPECT_EQ(timer, nullptr);
+
+        int ownerCalls = 0;
+        auto owner = std::make_unique<TimerOwner>();
+        owner->timer.Play(c.delay, [&] {
+            ownerCalls = ++owner->calls;
+            owner.reset();
+        });
+        engine.Steps(60, c.frame);
+        EXPECT_EQ(ownerCalls, 1) << c.delay << " " << c.frame;
+        EXPECT_EQ(owner, nullptr);
+    }
+}
+
 TEST_F(SchedulingTest, TimeScaleZeroPausesScaledCountdownsOnly) {
     Time::SetTimeScale(0.0f);
     Timer timer;
@@ -185,10 +223,19 @@ TEST_F(SchedulingTest, MainThreadDispatcherRunsForeignActionsInOrder) {
 }
 
 TEST_F(SchedulingTest, LogWrapperWritesNothing) {
+    // The debug hook stays silent wherever a line could show: the engine log (the capture sees
+    // every level) and the process's own output streams, for each of its operations.
     platform::LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     LogWrapper::Log("[CloudControl] Init");
-    LogWrapper::LogError("anything");
+    LogWrapper::Log(platform::DateTime(2024, 5, 6, 7, 8, 9));
+    LogWrapper::LogError("[CloudControl] failed");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
 }
 
 }  // namespace

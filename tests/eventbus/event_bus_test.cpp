@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/eventbus/event_bus.h"
@@ -125,10 +127,35 @@ TEST_F(EventBusTest, AbsentParameterAndEmptiedKeys) {
     EventBus::Dispatch(GameEventType::UseHint, 1);
     EXPECT_EQ(calls, "");
     EXPECT_FALSE(Warned(log));  // the emptied key still counts as a receiver
+}
 
-    // Unsubscribing what was never subscribed changes nothing.
+TEST_F(EventBusTest, UnsubscribingWhatWasNeverSubscribedChangesNothing) {
+    Listener a("A", &calls), other("O", &calls);
+    EventBus::Subscribe<GameEventType>(a.Plain());
+    EventBus::Subscribe<GameEventType>(a.WithParam());
+
+    // The right handler under another tag or event type, and another object's handler under
+    // the right key: none of them is subscribed, so nothing goes.
     EventBus::Unsubscribe<GameEventType>("never", a.Plain());
+    EventBus::Unsubscribe<GameEventType>("never", a.WithParam());
     EventBus::Unsubscribe<int>(Delegate<int>([](int) {}));
+    EventBus::Unsubscribe<GameEventType>(other.Plain());
+    EventBus::Unsubscribe<GameEventType>(other.WithParam());
+    EventBus::Unsubscribe<GameEventType>(Delegate<GameEventType>([](GameEventType) {}));
+
+    EXPECT_EQ(EventBusInternal::instance()->SubscriberCount<GameEventType>(), 2u);
+    EventBus::Dispatch(GameEventType::UseHint, 4);
+    EXPECT_EQ(calls, "AA=4");
+    EXPECT_FALSE(Warned(log));
+
+    // Nor did those calls make keys: posts under them still find no receiver.
+    EXPECT_EQ(EventBusInternal::instance()->SubscriberCount<GameEventType>("never"), 0u);
+    EventBus::Dispatch("never", GameEventType::UseHint, EventParam());
+    EXPECT_TRUE(log.Contains("(tag:never, action:UseHint, param:)", platform::LogLevel::Warning));
+    log.Clear();
+    EventBus::Dispatch(5);
+    EXPECT_TRUE(Warned(log));
+    EXPECT_EQ(calls, "AA=4");
 }
 
 TEST_F(EventBusTest, SameHandlerTwiceIsOneEntry) {
@@ -304,3 +331,77 @@ TEST_F(EventBusTest, ParameterIsSharedByTheHandlersOfAPost) {
     EXPECT_EQ(seen[0], solution.get());
     EXPECT_EQ(seen[1], solution.get());
 }
+
+// ---- what Dispatch accepts ---------------------------------------------------------------------
+// Checked at compile time: a handler, callable or member function passed where Dispatch wants
+// the event value or its parameter must not compile (a function or member pointer would
+// otherwise turn into the parameter `true`, or be posted as an event type of its own).
+
+namespace dispatch_shapes {
+
+void FreeHandler(GameEventType) {}
+using FreeHandlerType = void(GameEventType);
+using HandlerMethod = decltype(&Listener::OnGameEvent_NoParam);
+using HandlerWithParamMethod = decltype(&Listener::OnGameEvent);
+using DataMember = decltype(&Listener::name);
+inline auto lambda = [](GameEventType) {};
+using Lambda = decltype(lambda);
+struct Solution {};
+
+template <class A>
+concept Posts = requires(A& a) { EventBus::Dispatch(a); };
+template <class A, class P>
+concept PostsWith = requires(A& a, P& p) { EventBus::Dispatch(a, p); };
+template <class A, class P>
+concept PostsTagged = requires(std::string_view tag, A& a, P& p) { EventBus::Dispatch(tag, a, p); };
+template <class A, class P>
+concept InternalPostsWith = requires(EventBusInternal& bus, A& a, P& p) {
+    bus.Dispatch(a);
+    bus.Dispatch(a, p);
+    bus.Dispatch(std::string_view("t"), a, p);
+};
+template <class A, class P>
+concept AnyForm = Posts<A> || PostsWith<A, P> || PostsTagged<A, P> || InternalPostsWith<A, P>;
+
+// Every legitimate post still compiles.
+template <class P>
+constexpr bool kParameterPosts =
+    PostsWith<GameEventType, P> && PostsTagged<GameEventType, P> && InternalPostsWith<GameEventType, P>;
+static_assert(Posts<GameEventType>);
+static_assert(kParameterPosts<int>);
+static_assert(kParameterPosts<long long>);
+static_assert(kParameterPosts<bool>);
+static_assert(kParameterPosts<float>);
+static_assert(kParameterPosts<double>);
+static_assert(kParameterPosts<Korvo::PopupType>);
+static_assert(kParameterPosts<const char*>);
+static_assert(kParameterPosts<const char[5]>);
+static_assert(kParameterPosts<std::string>);
+static_assert(kParameterPosts<std::string_view>);
+static_assert(kParameterPosts<std::shared_ptr<Solution>>);
+static_assert(kParameterPosts<EventParam>);
+static_assert(kParameterPosts<std::nullptr_t>);
+static_assert(Posts<int> && PostsWith<Korvo::ModeType, int>);  // other event types
+
+// A handler in the parameter's place.
+static_assert(!PostsWith<GameEventType, FreeHandlerType>);
+static_assert(!PostsWith<GameEventType, FreeHandlerType*>);
+static_assert(!PostsWith<GameEventType, HandlerMethod>);
+static_assert(!PostsWith<GameEventType, HandlerWithParamMethod>);
+static_assert(!PostsWith<GameEventType, DataMember>);
+static_assert(!PostsTagged<GameEventType, FreeHandlerType>);
+static_assert(!PostsTagged<GameEventType, HandlerMethod>);
+static_assert(!InternalPostsWith<GameEventType, FreeHandlerType*>);
+static_assert(!InternalPostsWith<GameEventType, HandlerMethod>);
+static_assert(!std::is_convertible_v<HandlerMethod, EventParam>);
+static_assert(!std::is_convertible_v<FreeHandlerType*, EventParam>);
+// A handler in the event value's place, in every form.
+static_assert(!AnyForm<FreeHandlerType, int>);
+static_assert(!AnyForm<FreeHandlerType*, int>);
+static_assert(!AnyForm<HandlerMethod, int>);
+static_assert(!AnyForm<HandlerWithParamMethod, int>);
+static_assert(!AnyForm<Lambda, int>);
+static_assert(!AnyForm<Delegate<GameEventType>, int>);
+static_assert(!AnyForm<std::function<void(GameEventType)>, int>);
+
+}  // namespace dispatch_shapes

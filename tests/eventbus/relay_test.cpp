@@ -287,3 +287,53 @@ TEST(Relay, DestroyedOwnerIsNeverCalled) {
     EXPECT_EQ(relay.listenerCount(), 0u);
     EXPECT_EQ(relay.oneTimeListenersCount(), 0u);
 }
+
+TEST(Relay, ListenerMayDestroyTheRelayItListensTo) {
+    // The actor destroys the relay (as a listener that closes the relay's owner does). The
+    // dispatch ends there: the listeners still to come belonged to the relay and are not called.
+    struct Case {
+        const char* name;
+        char actor;
+        bool nestedFirst;  // the actor dispatches the relay again before destroying it
+        bool throws;       // the actor raises after destroying it
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"first persistent", 'D', false, false, "D"},
+        {"last persistent", 'A', false, false, "DCBA"},
+        {"one-time", 'y', false, false, "DCBAy"},
+        {"last one-time", 'x', false, false, "DCBAyx"},
+        {"inside a nested dispatch", 'B', true, false, "DCBDCBAyx"},
+        {"then raises", 'C', false, true, "DC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string calls;
+        auto relay = std::make_unique<Relay<int>>();
+        bool acted = false;
+        for (char n : std::string("ABCDxy")) {
+            Delegate<int> listener([&, n](int) {
+                calls += n;
+                if (n != c.actor || acted) return;
+                acted = true;
+                if (c.nestedFirst) relay->Dispatch(2);
+                relay.reset();
+                if (c.throws) throw std::runtime_error("after destroying the relay");
+            });
+            if (n == 'x' || n == 'y')
+                relay->AddOnce(listener);
+            else
+                relay->AddListener(listener);
+        }
+        auto binding = relay->BindListener(Delegate<int>([&](int) { calls += 'b'; }));
+        ASSERT_TRUE(binding->Enable(false));  // kept only to outlive the relay
+        if (c.throws)
+            EXPECT_THROW(relay->Dispatch(1), std::runtime_error);
+        else
+            relay->Dispatch(1);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(relay, nullptr);
+        EXPECT_EQ(binding->relay(), nullptr);
+        EXPECT_FALSE(binding->Enable(true));
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -254,6 +256,30 @@ TEST_F(TableStageTest, CountsPlayableIdsAndTheAllStagesOption) {
     UserStorage::SetAllStageOpen(true);
     EXPECT_FALSE(table->IsLocked(ModeType::ultimate, 3));
     EXPECT_EQ(table->GetPlayableStageIds(ModeType::ultimate), std::vector<std::int32_t>{});
+}
+
+TEST_F(TableStageTest, StageIdToIndexWrapsLikeThePuzzleTableForExtremeIds) {
+    // Every mode starts at id 1. The index is the id minus the start in wrapping 32-bit
+    // arithmetic, the same as the puzzle table's stage number minus one.
+    struct Case {
+        std::int32_t id;
+        std::int32_t index;
+    };
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {1, 0}, {3, 2}, {kStagesPerMode, kStagesPerMode - 1}, {0, -1}, {-1, -2},
+        {kMin, kMax}, {kMin + 1, kMin}, {kMax, kMax - 1},
+    };
+    TableStage* table = Table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(table->ConvertStageIdToIndex(ModeType::seoul, c.id), c.index);
+        const auto number = static_cast<std::uint32_t>(TablePuzzle::instance()->GetStageNumber(ModeType::seoul, c.id));
+        EXPECT_EQ(static_cast<std::int32_t>(number - 1u), c.index);
+        // Such ids have no record, and looking one up says so.
+        if (c.id < 1 || c.id > kStagesPerMode) EXPECT_EQ(table->GetStageData(ModeType::seoul, c.id), nullptr);
+    }
 }
 
 TEST_F(TableStageTest, UnknownModesAndIdsOutsideTheModeAreReported) {
