@@ -278,7 +278,9 @@ TEST_F(TableStageTest, StageIdToIndexWrapsLikeThePuzzleTableForExtremeIds) {
         const auto number = static_cast<std::uint32_t>(TablePuzzle::instance()->GetStageNumber(ModeType::seoul, c.id));
         EXPECT_EQ(static_cast<std::int32_t>(number - 1u), c.index);
         // Such ids have no record, and looking one up says so.
-        if (c.id < 1 || c.id > kStagesPerMode) EXPECT_EQ(table->GetStageData(ModeType::seoul, c.id), nullptr);
+        if (c.id < 1 || c.id > kStagesPerMode) {
+            EXPECT_EQ(table->GetStageData(ModeType::seoul, c.id), nullptr);
+        }
     }
 }
 
