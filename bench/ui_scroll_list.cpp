@@ -25,8 +25,7 @@ ui::Sprite* SpriteAt(Node* parent, const char* name, float w, float h, Vector3 p
     auto* s = n->AddComponent<ui::Sprite>();
     s->SetSize(w, h);
     s->SetDepth(depth);
-    s->SetAtlas("Common");
-    s->SetSpriteName(name);
+    s->SetArt({"ui", "panel"});
     return s;
 }
 
