@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/collider.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
 #include "platform/layout/component_registry.h"
