@@ -8,6 +8,8 @@ struct ErrorCase {
     const char* label;
     const char* json;
     const char* message;  // the whole what()
+
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
 };
 
 // A node with one component, as child 2 of the root (the pointer then shows both levels).

@@ -1,7 +1,5 @@
 // Instantiating layouts: the tree and the properties it gets, binding by path, repeated
 // instances, sub-layouts and the order in which properties go on.
-#include <cmath>
-
 #include "layout_fixture.h"
 
 namespace layouttest {
