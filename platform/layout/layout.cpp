@@ -16,7 +16,7 @@ namespace {
 // The highest layer a node may name (layers are bits of a 32-bit mask).
 constexpr int kMaxLayer = 31;
 
-struct ComponentSpec {
+struct ComponentDef {
     std::shared_ptr<const ComponentType> type;
     bool enabled = true;
     ErasedApply apply;
@@ -40,7 +40,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 }  // namespace
 
-struct Layout::NodeSpec {
+struct Layout::NodeDef {
     std::string name;
     std::optional<std::string> tag;
     std::optional<int> layer;
@@ -48,8 +48,8 @@ struct Layout::NodeSpec {
     std::optional<Vector3> position;
     std::optional<Vector3> rotation;
     std::optional<Vector3> scale;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentDef> components;
+    std::vector<NodeDef> children;
     std::shared_ptr<const Layout> layout;  // a node that instantiates another layout
     std::string jsonPath;
     // The atlas of the node's Sprite, when it has one (read ahead of the components, so that a
@@ -58,37 +58,37 @@ struct Layout::NodeSpec {
     const json* componentsJson = nullptr;  // only while the file is read
 
     // The children an instance of this node has.
-    const std::vector<NodeSpec>& InstanceChildren() const;
+    const std::vector<NodeDef>& InstanceChildren() const;
 };
 
-const std::vector<Layout::NodeSpec>& Layout::NodeSpec::InstanceChildren() const {
-    return layout ? layout->RootSpec().children : children;
+const std::vector<Layout::NodeDef>& Layout::NodeDef::InstanceChildren() const {
+    return layout ? layout->RootDef().children : children;
 }
 
 namespace {
 
-using NodeSpec = Layout::NodeSpec;
+using NodeDef = Layout::NodeDef;
 
-// Reads one file into specs: the node tree first, then every component (which may name any
+// Reads one file into definitions: the node tree first, then every component (which may name any
 // node of the tree).
 class FileReader {
 public:
     FileReader(const std::string& file, const Layout::SubLayoutLoader& loader) : file_(file), loader_(loader) {}
 
-    NodeSpec ReadTree(const json& j, const std::string& path) {
-        NodeSpec spec;
-        spec.jsonPath = path;
+    NodeDef ReadTree(const json& j, const std::string& path) {
+        NodeDef def;
+        def.jsonPath = path;
         if (!j.is_object()) throw LayoutError(file_, Shown(path), "expected a node object");
         static const PropertyReader::Tree kNoTree{};
         PropertyReader r(j, file_, path, kNoTree, {"components", "children", "transform"});
-        spec.name = r.String("name");
+        def.name = r.String("name");
         if (!r.Has("name")) throw LayoutError(file_, Shown(path), "a node needs a name");
-        if (spec.name.empty()) r.Fail("name", "a node name cannot be empty");
-        if (spec.name.find('/') != std::string::npos) r.Fail("name", "a node name cannot hold '/'");
-        if (r.Has("tag")) spec.tag = r.String("tag");
-        if (r.Has("layer")) spec.layer = r.Int("layer", 0, 0, kMaxLayer);
-        if (r.Has("active")) spec.active = r.Bool("active", true);
-        if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, path + "/transform", spec);
+        if (def.name.empty()) r.Fail("name", "a node name cannot be empty");
+        if (def.name.find('/') != std::string::npos) r.Fail("name", "a node name cannot hold '/'");
+        if (r.Has("tag")) def.tag = r.String("tag");
+        if (r.Has("layer")) def.layer = r.Int("layer", 0, 0, kMaxLayer);
+        if (r.Has("active")) def.active = r.Bool("active", true);
+        if (auto t = j.find("transform"); t != j.end()) ReadTransform(*t, path + "/transform", def);
         const std::string sub = r.String("layout");
         const bool isSub = r.Has("layout");
         r.CheckAllRead();
@@ -99,31 +99,31 @@ public:
             if (j.contains("children"))
                 throw LayoutError(file_, path + "/children", "a node that instantiates a layout holds no children");
             if (!loader_) throw LayoutError(file_, path + "/layout", "no layout library to find '" + sub + "' in");
-            spec.layout = loader_(sub, file_, path + "/layout");
-            if (!spec.layout) throw LayoutError(file_, path + "/layout", "no layout '" + sub + "'");
-            spec.spriteAtlas = spec.layout->RootSpec().spriteAtlas;
-            return spec;
+            def.layout = loader_(sub, file_, path + "/layout");
+            if (!def.layout) throw LayoutError(file_, path + "/layout", "no layout '" + sub + "'");
+            def.spriteAtlas = def.layout->RootDef().spriteAtlas;
+            return def;
         }
 
         if (auto c = j.find("components"); c != j.end()) {
             if (!c->is_array()) throw LayoutError(file_, path + "/components", "expected an array of components");
-            spec.componentsJson = &*c;
+            def.componentsJson = &*c;
             for (const json& comp : *c)  // the Sprite's atlas, ahead of the component pass
-                if (comp.is_object() && comp.value("type", json()) == "Sprite" && !spec.spriteAtlas) {
+                if (comp.is_object() && comp.value("type", json()) == "Sprite" && !def.spriteAtlas) {
                     const json atlas = comp.value("atlas", json(""));
-                    spec.spriteAtlas = atlas.is_string() ? atlas.get<std::string>() : std::string();
+                    def.spriteAtlas = atlas.is_string() ? atlas.get<std::string>() : std::string();
                 }
         }
         if (auto c = j.find("children"); c != j.end()) {
             if (!c->is_array()) throw LayoutError(file_, path + "/children", "expected an array of nodes");
-            spec.children.reserve(c->size());
+            def.children.reserve(c->size());
             for (std::size_t i = 0; i < c->size(); ++i)
-                spec.children.push_back(ReadTree((*c)[i], path + "/children/" + std::to_string(i)));
+                def.children.push_back(ReadTree((*c)[i], path + "/children/" + std::to_string(i)));
         }
-        return spec;
+        return def;
     }
 
-    void ReadComponents(NodeSpec& root) {
+    void ReadComponents(NodeDef& root) {
         root_ = &root;
         std::vector<std::uint32_t> indices;
         ReadComponentsOf(root, indices);
@@ -136,28 +136,28 @@ public:
     }
 
 private:
-    void ReadTransform(const json& j, const std::string& path, NodeSpec& spec) {
+    void ReadTransform(const json& j, const std::string& path, NodeDef& def) {
         if (!j.is_object()) throw LayoutError(file_, path, "expected an object with position, rotation and scale");
         static const PropertyReader::Tree kNoTree{};
         PropertyReader r(j, file_, path, kNoTree, {});
-        if (r.Has("position")) spec.position = r.Vec3("position", Vector3::Zero());
-        if (r.Has("rotation")) spec.rotation = r.Vec3("rotation", Vector3::Zero());
-        if (r.Has("scale")) spec.scale = r.Vec3("scale", Vector3::One());
+        if (r.Has("position")) def.position = r.Vec3("position", Vector3::Zero());
+        if (r.Has("rotation")) def.rotation = r.Vec3("rotation", Vector3::Zero());
+        if (r.Has("scale")) def.scale = r.Vec3("scale", Vector3::One());
         r.CheckAllRead();
     }
 
-    const NodeSpec* At(const std::vector<std::uint32_t>& indices) const {
-        const NodeSpec* n = root_;
+    const NodeDef* At(const std::vector<std::uint32_t>& indices) const {
+        const NodeDef* n = root_;
         for (std::uint32_t i : indices) n = &n->InstanceChildren()[i];
         return n;
     }
 
     std::optional<std::vector<std::uint32_t>> Find(std::string_view path) const {
         std::vector<std::uint32_t> indices;
-        const NodeSpec* n = root_;
+        const NodeDef* n = root_;
         for (std::string_view step : SplitPath(path)) {
             const auto& children = n->InstanceChildren();
-            auto it = std::find_if(children.begin(), children.end(), [&](const NodeSpec& c) { return c.name == step; });
+            auto it = std::find_if(children.begin(), children.end(), [&](const NodeDef& c) { return c.name == step; });
             if (it == children.end()) return std::nullopt;
             indices.push_back(static_cast<std::uint32_t>(it - children.begin()));
             n = &*it;
@@ -165,29 +165,29 @@ private:
         return indices;
     }
 
-    void ReadComponentsOf(NodeSpec& spec, std::vector<std::uint32_t>& indices) {
-        if (spec.componentsJson) {
+    void ReadComponentsOf(NodeDef& def, std::vector<std::uint32_t>& indices) {
+        if (def.componentsJson) {
             PropertyReader::Tree tree;
             tree.find = [this](std::string_view p) { return Find(p); };
             tree.spriteAtlas = [this](const std::vector<std::uint32_t>& at) { return At(at)->spriteAtlas; };
             tree.self = indices;
-            const json& list = *spec.componentsJson;
-            spec.components.reserve(list.size());
+            const json& list = *def.componentsJson;
+            def.components.reserve(list.size());
             for (std::size_t i = 0; i < list.size(); ++i)
-                spec.components.push_back(
-                    ReadComponent(list[i], spec.jsonPath + "/components/" + std::to_string(i), tree));
-            spec.componentsJson = nullptr;
+                def.components.push_back(
+                    ReadComponent(list[i], def.jsonPath + "/components/" + std::to_string(i), tree));
+            def.componentsJson = nullptr;
         }
-        for (std::size_t i = 0; i < spec.children.size(); ++i) {
+        for (std::size_t i = 0; i < def.children.size(); ++i) {
             indices.push_back(static_cast<std::uint32_t>(i));
-            ReadComponentsOf(spec.children[i], indices);
+            ReadComponentsOf(def.children[i], indices);
             indices.pop_back();
         }
     }
 
-    ComponentSpec ReadComponent(const json& j, const std::string& path, const PropertyReader::Tree& tree) {
+    ComponentDef ReadComponent(const json& j, const std::string& path, const PropertyReader::Tree& tree) {
         if (!j.is_object()) throw LayoutError(file_, path, "expected a component object");
-        ComponentSpec c;
+        ComponentDef c;
         c.jsonPath = path;
         auto type = j.find("type");
         if (type == j.end()) throw LayoutError(file_, path, "a component needs a type");
@@ -205,35 +205,35 @@ private:
 
     const std::string& file_;
     const Layout::SubLayoutLoader& loader_;
-    NodeSpec* root_ = nullptr;
+    NodeDef* root_ = nullptr;
     std::vector<ArtReference> art_;
 };
 
 // A component whose properties go on once the tree is built.
 struct Pending {
     Component* component;
-    const ComponentSpec* spec;
+    const ComponentDef* def;
     Node* fileRoot;
     const std::string* file;
 };
 
-void SetNodeFields(const NodeSpec& spec, Node& node) {
-    if (spec.tag) node.SetTag(*spec.tag);
-    if (spec.position) node.SetLocalPosition(*spec.position);
-    if (spec.rotation) node.SetLocalEulerAngles(*spec.rotation);
-    if (spec.scale) node.SetLocalScale(*spec.scale);
-    if (spec.active) node.SetActive(*spec.active);
+void SetNodeFields(const NodeDef& def, Node& node) {
+    if (def.tag) node.SetTag(*def.tag);
+    if (def.position) node.SetLocalPosition(*def.position);
+    if (def.rotation) node.SetLocalEulerAngles(*def.rotation);
+    if (def.scale) node.SetLocalScale(*def.scale);
+    if (def.active) node.SetActive(*def.active);
 }
 
-std::size_t CountNodes(const NodeSpec& spec) {
+std::size_t CountNodes(const NodeDef& def) {
     std::size_t n = 1;
-    for (const NodeSpec& c : spec.InstanceChildren()) n += CountNodes(c);
+    for (const NodeDef& c : def.InstanceChildren()) n += CountNodes(c);
     return n;
 }
 
-void CollectSubLayouts(const NodeSpec& spec, std::vector<std::shared_ptr<const Layout>>& out) {
-    if (spec.layout && std::find(out.begin(), out.end(), spec.layout) == out.end()) out.push_back(spec.layout);
-    for (const NodeSpec& c : spec.children) CollectSubLayouts(c, out);
+void CollectSubLayouts(const NodeDef& def, std::vector<std::shared_ptr<const Layout>>& out) {
+    if (def.layout && std::find(out.begin(), out.end(), def.layout) == out.end()) out.push_back(def.layout);
+    for (const NodeDef& c : def.children) CollectSubLayouts(c, out);
 }
 
 // Builds the nodes and components of one file's subtree (node already made) and lists the
@@ -241,20 +241,20 @@ void CollectSubLayouts(const NodeSpec& spec, std::vector<std::shared_ptr<const L
 struct Builder {
     std::vector<Pending>& pending;
 
-    void Fill(const NodeSpec& spec, Node& node, int layer, Node& fileRoot, const std::string& file) {
+    void Fill(const NodeDef& def, Node& node, int layer, Node& fileRoot, const std::string& file) {
         node.SetLayer(layer);
-        SetNodeFields(spec, node);
-        for (const NodeSpec& child : spec.children) {
+        SetNodeFields(def, node);
+        for (const NodeDef& child : def.children) {
             Node* c = Node::Create(child.name, &node);
             if (child.layout) {
-                const NodeSpec& inner = child.layout->RootSpec();
+                const NodeDef& inner = child.layout->RootDef();
                 Fill(inner, *c, child.layer.value_or(inner.layer.value_or(layer)), *c, child.layout->File());
                 SetNodeFields(child, *c);  // the referencing node's own fields win
             } else {
                 Fill(child, *c, child.layer.value_or(layer), fileRoot, file);
             }
         }
-        for (const ComponentSpec& comp : spec.components) {
+        for (const ComponentDef& comp : def.components) {
             Component* c = comp.type->create(node);
             if (!comp.enabled) c->SetEnabled(false);
             pending.push_back({c, &comp, &fileRoot, &file});
@@ -280,7 +280,7 @@ std::shared_ptr<const Layout> Layout::Parse(std::string file, std::string_view t
     std::shared_ptr<Layout> layout(new Layout());
     layout->file_ = file;
     FileReader reader(layout->file_, loader);
-    layout->root_ = std::make_unique<NodeSpec>(reader.ReadTree(j, ""));
+    layout->root_ = std::make_unique<NodeDef>(reader.ReadTree(j, ""));
     reader.ReadComponents(*layout->root_);
     layout->art_ = reader.TakeArt();
     return layout;
@@ -301,13 +301,13 @@ LayoutInstance Layout::Instantiate(Node* parent) const {
     try {
         Builder{pending}.Fill(*root_, *root, root_->layer.value_or(parent ? parent->Layer() : 0), *root, file_);
         for (const Pending& p : pending) {
-            if (!p.spec->apply) continue;
+            if (!p.def->apply) continue;
             try {
-                p.spec->apply(*p.component, InstanceContext(p.fileRoot, *p.file));
+                p.def->apply(*p.component, InstanceContext(p.fileRoot, *p.file));
             } catch (const LayoutError&) {
                 throw;
             } catch (const std::exception& e) {
-                throw LayoutError(*p.file, p.spec->jsonPath, e.what());
+                throw LayoutError(*p.file, p.def->jsonPath, e.what());
             }
         }
     } catch (...) {

@@ -88,7 +88,8 @@ public:
 
     const std::string& File() const { return file_; }
 
-    // A new instance under parent (null: at the scene root). Raises LayoutError.
+    // A new instance under parent (null: at the scene root). Raises LayoutError (a parent being
+    // destroyed raises InvalidOperationException, as Node::Create does).
     LayoutInstance Instantiate(Node* parent = nullptr) const;
 
     // Every sprite (atlas and name), texture, font and sound name this file references, sorted,
@@ -100,14 +101,14 @@ public:
     std::size_t NodeCount() const;
 
     // The parsed tree (for the loader's own code).
-    struct NodeSpec;
-    const NodeSpec& RootSpec() const { return *root_; }
+    struct NodeDef;
+    const NodeDef& RootDef() const { return *root_; }
 
 private:
     Layout();
 
     std::string file_;
-    std::unique_ptr<NodeSpec> root_;
+    std::unique_ptr<NodeDef> root_;
     std::vector<ArtReference> art_;
 };
 
