@@ -31,13 +31,22 @@ TagState& State() {
     return state;
 }
 
+// The per-install identifier, read (or made) on the store's first use, reads included: from
+// then on the engine's store carries it across a recovery from a damaged file.
+std::string Identifier() {
+    TagState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.udi) s.udi = Korvo::PlatformUtil::GetUniqueIdentifier();
+    return *s.udi;
+}
+
 // The private key and the per-install identifier, read on first use.
 std::pair<std::string, std::string> TagSecrets() {
+    std::string udi = Identifier();
     TagState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.privateKey) s.privateKey = platform::Settings::Get(EncryptedPlayerPrefs::SETTING_PRIVATE_KEY);
-    if (!s.udi) s.udi = Korvo::PlatformUtil::GetUniqueIdentifier();
-    return {*s.privateKey, *s.udi};
+    return {*s.privateKey, std::move(udi)};
 }
 
 std::string TagKey(std::string_view key) {
@@ -157,6 +166,7 @@ std::vector<T> GetNumberArray(std::string_view key, Convert convert) {
 // ---- keys ----
 
 bool EncryptedPlayerPrefs::HasKey(std::string_view _key) {
+    Identifier();
     return PlayerPrefs::HasKey(_key) && PlayerPrefs::HasKey(TagKey(_key));
 }
 

@@ -25,6 +25,10 @@
 // Every setter answers whether the value and its tag were stored: false (with an error in the
 // log) when the write failed or the engine's store is in memory only, so the value would not be
 // there at the next start. Callers that do not need to know may ignore the answer.
+//
+// The first operation of any kind reads (or, in a fresh installation, makes) the per-install
+// identifier; from then on the engine's store carries it into the fresh store should the file
+// be found damaged, so that the values kept and written later still verify.
 #include <cstdint>
 #include <optional>
 #include <string>
