@@ -1,6 +1,7 @@
 // A damaged preference file is salvaged: the fresh store gets every row that can still be read,
 // the damaged file is kept aside as it was, and the log says what was lost without any value.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <set>
@@ -171,36 +172,41 @@ TEST_F(PreferenceSalvageTest, ValuesStillInTheWriteAheadLogAreSalvaged) {
     EXPECT_TRUE(std::filesystem::exists(File().string() + ".corrupt-wal"));  // the log went aside with its file
 }
 
-// A deleted value must not come back from a salvage, nor an older copy of a replaced one.
+// A deleted value must not come back from a salvage, nor an older copy of a replaced one. The
+// file is written the way a library that leaves freed pages as they were writes it.
 TEST_F(PreferenceSalvageTest, DeletedAndReplacedValuesStayGone) {
-    {
-        PreferenceStore store;
-        ASSERT_TRUE(store.Open(folder.path()));
-        // Deleting most rows frees whole pages; replacing texts leaves their old cells behind.
-        for (int i = 0; i < kRows; ++i) {
-            if (i % 10 == 0) {
-                store.SetString(KeyOf(i), "new");
-            } else if (i >= 100) {
-                store.DeleteKey(KeyOf(i));
-            }
-        }
-    }
+    std::filesystem::remove(File());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "PRAGMA secure_delete=OFF;"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "BEGIN;";
+    for (int i = 0; i < kRows; ++i) sql += "INSERT INTO prefs VALUES ('" + KeyOf(i) + "', 0, '" + TextOf(i) + "');";
+    // Deleting most rows frees whole pages; replacing texts leaves their old cells behind.
+    sql += "COMMIT; DELETE FROM prefs WHERE key >= 'key100'; UPDATE prefs SET value = 'new' WHERE key LIKE '%0';";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
     const auto leaves = PrefsPages(File(), "leaf");
-    ASSERT_FALSE(leaves.empty());
+    ASSERT_GE(leaves.size(), 2u);
     OverwritePage(File(), leaves.back().number);
     const std::set<std::string> reachable = KeysSqliteCanReach(File(), keys);
 
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.path()));
+    int kept = 0;
     for (int i = 0; i < kRows; ++i) {
         SCOPED_TRACE(KeyOf(i));
-        if (i >= 100 && i % 10 != 0) {
+        if (i >= 100) {
             EXPECT_FALSE(store.HasKey(KeyOf(i)));
-        } else if (i % 10 == 0 && store.HasKey(KeyOf(i))) {
-            EXPECT_EQ(store.GetString(KeyOf(i)), "new");
+        } else if (store.HasKey(KeyOf(i))) {
+            EXPECT_EQ(store.GetString(KeyOf(i)), i % 10 == 0 ? "new" : TextOf(i));
+            ++kept;
+        } else {
+            EXPECT_FALSE(reachable.count(KeyOf(i)));
         }
-        if (reachable.count(KeyOf(i))) EXPECT_TRUE(store.HasKey(KeyOf(i)));
     }
+    EXPECT_EQ(kept, 100 - leaves.back().cells);
 }
 
 }  // namespace
