@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/ad_video_overlay.h"
 #include "platform/services/game_services_overlay.h"
+#include "platform/services/settings.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
             std::fputs(korvo_app::AppUsage(), stdout);
             return 0;
         }
+        // Keys, salts and ids the game cannot run without: one clear error before anything uses them.
+        platform::Settings::CheckRequired();
         platform::Time::SetTargetFrameRate(60);
         korvo_app::RegisterPlaceholderScene();
         return o.offscreenFile ? RunOffscreen(o) : RunWindow(o);
