@@ -111,8 +111,11 @@ TEST_F(PreferenceSalvageTest, OverwrittenLeafPageCostsOnlyItsOwnRows) {
     store.Close();
     ASSERT_TRUE(store.Open(folder.path()));
     EXPECT_EQ(store.Keys().size(), kept);
-    for (int i = 0; i < kRows; ++i)
-        if (reachable.count(KeyOf(i))) EXPECT_TRUE(Holds(store, i)) << KeyOf(i);
+    for (int i = 0; i < kRows; ++i) {
+        if (reachable.count(KeyOf(i))) {
+            EXPECT_TRUE(Holds(store, i)) << KeyOf(i);
+        }
+    }
 }
 
 // The root page overwritten: SQLite reaches no row at all, but every leaf is intact. Only the
@@ -166,8 +169,11 @@ TEST_F(PreferenceSalvageTest, ValuesStillInTheWriteAheadLogAreSalvaged) {
     EXPECT_TRUE(log.Contains("damaged", LogLevel::Error));
     EXPECT_EQ(store.GetString("zz.late"), "late-text");
     EXPECT_EQ(store.GetInt(KeyOf(1)), -5);
-    for (int i = 2; i < kRows; ++i)
-        if (reachable.count(KeyOf(i))) EXPECT_TRUE(Holds(store, i)) << KeyOf(i);
+    for (int i = 2; i < kRows; ++i) {
+        if (reachable.count(KeyOf(i))) {
+            EXPECT_TRUE(Holds(store, i)) << KeyOf(i);
+        }
+    }
     EXPECT_EQ(store.Keys().size(), static_cast<std::size_t>(kRows + 1 - damaged.cells));
     EXPECT_TRUE(std::filesystem::exists(File().string() + ".corrupt-wal"));  // the log went aside with its file
 }

@@ -161,7 +161,9 @@ TEST_F(TaggedRecoveryTest, OnePageOverwrittenKeepsEveryValueWhoseRowsSurvive) {
     for (const auto& row : rows) {
         const bool present = PlayerPrefs::HasKey(row);
         rowsLeft += present;
-        if (reachable.count(row)) EXPECT_TRUE(present) << row << " was readable but not salvaged";
+        if (reachable.count(row)) {
+            EXPECT_TRUE(present) << row << " was readable but not salvaged";
+        }
     }
     EXPECT_EQ(rowsLeft, rows.size() - damaged.cells);
     int kept = 0;
