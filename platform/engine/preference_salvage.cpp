@@ -33,9 +33,15 @@ std::uint32_t Le32(const std::uint8_t* p) {
 }
 
 std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 bool ValidPageSize(std::uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
@@ -367,6 +373,7 @@ private:
         }
         payload.assign(reinterpret_cast<const char*>(p), static_cast<std::size_t>(local));
         if (local == size) return true;
+        if (size > static_cast<std::uint64_t>(pages_.Count()) * usable) return false;  // more than the file holds
         std::uint32_t next = Be32(p + local);
         std::set<std::uint32_t> seen;
         while (payload.size() < size) {
