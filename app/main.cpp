@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/ad_video_overlay.h"
 #include "platform/services/game_services_overlay.h"
+#include "platform/services/settings.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
 #include "services/service_seams.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
             std::fputs(korvo_app::AppUsage(), stdout);
             return 0;
         }
+        // Keys, salts and ids the game cannot run without: one clear error before anything uses them.
+        platform::Settings::CheckRequired();
         InstallServiceSeams();  // network time for the game clock, analytics for play
         platform::Time::SetTargetFrameRate(60);
         korvo_app::RegisterPlaceholderScene();

@@ -186,6 +186,8 @@ const std::string& PlatformUtil::FrameRegexWithFileInfo() {
 // ---- identifiers ----
 
 std::string PlatformUtil::GetUniqueIdentifier() {
+    // Every stored tag depends on it: a store rebuilt from a damaged file must keep it.
+    platform::PlayerPrefs::Store().CarryAcrossRecovery(KEY_UNIQUE_IDENTIFIER);
     if (platform::PlayerPrefs::HasKey(KEY_UNIQUE_IDENTIFIER))
         return platform::PlayerPrefs::GetString(KEY_UNIQUE_IDENTIFIER);
     std::string seed;

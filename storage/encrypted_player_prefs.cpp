@@ -31,13 +31,22 @@ TagState& State() {
     return state;
 }
 
+// The per-install identifier, read (or made) on the store's first use, reads included: from
+// then on the engine's store carries it across a recovery from a damaged file.
+std::string Identifier() {
+    TagState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.udi) s.udi = Korvo::PlatformUtil::GetUniqueIdentifier();
+    return *s.udi;
+}
+
 // The private key and the per-install identifier, read on first use.
 std::pair<std::string, std::string> TagSecrets() {
+    std::string udi = Identifier();
     TagState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.privateKey) s.privateKey = platform::Settings::Get(EncryptedPlayerPrefs::SETTING_PRIVATE_KEY);
-    if (!s.udi) s.udi = Korvo::PlatformUtil::GetUniqueIdentifier();
-    return {*s.privateKey, *s.udi};
+    return {*s.privateKey, std::move(udi)};
 }
 
 std::string TagKey(std::string_view key) {
@@ -56,14 +65,20 @@ std::string IntText(std::int32_t value) { return std::to_string(value); }
 std::string FloatText(float value) { return platform::ToText(value); }
 
 // Stores the value and its tag in one durable commit, so that a crash cannot leave a value
-// without its matching tag.
-void WriteTagged(std::string_view key, platform::PreferenceStore::Value value, std::string_view type,
+// without its matching tag. The per-install identifier the tag was made with goes into the
+// same commit when the store lacks it (its own first write failed), or the value could not
+// verify after a restart.
+bool WriteTagged(std::string_view key, platform::PreferenceStore::Value value, std::string_view type,
                  std::string_view valueText) {
     std::string tag = Tag(key, type, valueText);
     std::vector<platform::PreferenceStore::Entry> entries;
     entries.push_back({std::string(key), std::move(value)});
     entries.push_back({TagKey(key), std::move(tag)});
-    PlayerPrefs::SetBatch(entries);
+    if (!PlayerPrefs::HasKey(Korvo::PlatformUtil::KEY_UNIQUE_IDENTIFIER))
+        entries.push_back({Korvo::PlatformUtil::KEY_UNIQUE_IDENTIFIER, TagSecrets().second});
+    if (PlayerPrefs::SetBatch(entries)) return true;
+    platform::Log::Error("[EncryptedPlayerPrefs] could not store \"" + std::string(key) + "\"");
+    return false;
 }
 
 void LogCorrupt(std::string_view key) { platform::Log::Error("Corrupt preference file for " + std::string(key)); }
@@ -78,7 +93,7 @@ std::uint32_t TakeInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) 
     return value;
 }
 
-std::string SaveBytes(std::string_view key, const std::vector<std::uint8_t>& bytes) {
+bool SaveBytes(std::string_view key, const std::vector<std::uint8_t>& bytes) {
     return EncryptedPlayerPrefs::SetString(key, platform::Base64Encode(std::span<const std::uint8_t>(bytes)));
 }
 
@@ -151,6 +166,7 @@ std::vector<T> GetNumberArray(std::string_view key, Convert convert) {
 // ---- keys ----
 
 bool EncryptedPlayerPrefs::HasKey(std::string_view _key) {
+    Identifier();
     return PlayerPrefs::HasKey(_key) && PlayerPrefs::HasKey(TagKey(_key));
 }
 
@@ -177,8 +193,10 @@ void EncryptedPlayerPrefs::ResetForTesting() {
 
 std::string EncryptedPlayerPrefs::Md5(std::string_view _str) { return Korvo::ConvertUtil::MD5(_str); }
 
-void EncryptedPlayerPrefs::SaveEncryption(std::string_view _key, std::string_view _type, std::string_view _val) {
-    PlayerPrefs::SetString(TagKey(_key), Tag(_key, _type, _val));
+bool EncryptedPlayerPrefs::SaveEncryption(std::string_view _key, std::string_view _type, std::string_view _val) {
+    if (PlayerPrefs::SetString(TagKey(_key), Tag(_key, _type, _val))) return true;
+    platform::Log::Error("[EncryptedPlayerPrefs] could not store the tag of \"" + std::string(_key) + "\"");
+    return false;
 }
 
 bool EncryptedPlayerPrefs::CheckEncryption(std::string_view _key, std::string_view _type, std::string_view _val) {
@@ -197,9 +215,8 @@ std::string EncryptedPlayerPrefs::GetString(std::string_view _key, std::string_v
     return CheckEncryption(_key, kTypeString, value) ? value : std::string(_default);
 }
 
-std::string EncryptedPlayerPrefs::SetString(std::string_view _key, std::string_view _val) {
-    WriteTagged(_key, std::string(_val), kTypeString, _val);
-    return std::string(_val);
+bool EncryptedPlayerPrefs::SetString(std::string_view _key, std::string_view _val) {
+    return WriteTagged(_key, std::string(_val), kTypeString, _val);
 }
 
 std::int32_t EncryptedPlayerPrefs::GetInt(std::string_view _key) { return GetInt(_key, 0); }
@@ -210,9 +227,8 @@ std::int32_t EncryptedPlayerPrefs::GetInt(std::string_view _key, std::int32_t _d
     return CheckEncryption(_key, kTypeInt, IntText(value)) ? value : _default;
 }
 
-std::int32_t EncryptedPlayerPrefs::SetInt(std::string_view _key, std::int32_t _val) {
-    WriteTagged(_key, _val, kTypeInt, IntText(_val));
-    return _val;
+bool EncryptedPlayerPrefs::SetInt(std::string_view _key, std::int32_t _val) {
+    return WriteTagged(_key, _val, kTypeInt, IntText(_val));
 }
 
 float EncryptedPlayerPrefs::GetFloat(std::string_view _key) { return GetFloat(_key, 0.0f); }
@@ -223,9 +239,8 @@ float EncryptedPlayerPrefs::GetFloat(std::string_view _key, float _default) {
     return CheckEncryption(_key, kTypeFloat, FloatText(value)) ? value : _default;
 }
 
-float EncryptedPlayerPrefs::SetFloat(std::string_view _key, float _val) {
-    WriteTagged(_key, _val, kTypeFloat, FloatText(_val));
-    return _val;
+bool EncryptedPlayerPrefs::SetFloat(std::string_view _key, float _val) {
+    return WriteTagged(_key, _val, kTypeFloat, FloatText(_val));
 }
 
 bool EncryptedPlayerPrefs::GetBool(std::string_view _key) { return GetBool(_key, false); }
@@ -235,10 +250,7 @@ bool EncryptedPlayerPrefs::GetBool(std::string_view _key, bool _default) {
     return GetInt(_key, _default ? 1 : 0) == 1;
 }
 
-bool EncryptedPlayerPrefs::SetBool(std::string_view _key, bool _val) {
-    SetInt(_key, _val ? 1 : 0);
-    return _val;
-}
+bool EncryptedPlayerPrefs::SetBool(std::string_view _key, bool _val) { return SetInt(_key, _val ? 1 : 0); }
 
 // ---- int and float arrays ----
 
@@ -252,13 +264,11 @@ std::vector<std::int32_t> EncryptedPlayerPrefs::GetIntArray(std::string_view _ke
     return Filled(_default, _size);
 }
 
-const std::vector<std::int32_t>& EncryptedPlayerPrefs::SetIntArray(std::string_view _key,
-                                                                   const std::vector<std::int32_t>& _val) {
+bool EncryptedPlayerPrefs::SetIntArray(std::string_view _key, const std::vector<std::int32_t>& _val) {
     std::vector<std::uint8_t> bytes(1 + 4 * _val.size());
     bytes[0] = static_cast<std::uint8_t>(ArrayType::Int32);
     for (std::size_t i = 0; i < _val.size(); ++i) PutInt32(bytes, 1 + 4 * i, static_cast<std::uint32_t>(_val[i]));
-    SaveBytes(_key, bytes);
-    return _val;
+    return SaveBytes(_key, bytes);
 }
 
 std::vector<float> EncryptedPlayerPrefs::GetFloatArray(std::string_view _key) {
@@ -270,12 +280,11 @@ std::vector<float> EncryptedPlayerPrefs::GetFloatArray(std::string_view _key, fl
     return Filled(_default, _size);
 }
 
-const std::vector<float>& EncryptedPlayerPrefs::SetFloatArray(std::string_view _key, const std::vector<float>& _val) {
+bool EncryptedPlayerPrefs::SetFloatArray(std::string_view _key, const std::vector<float>& _val) {
     std::vector<std::uint8_t> bytes(1 + 4 * _val.size());
     bytes[0] = static_cast<std::uint8_t>(ArrayType::Float);
     for (std::size_t i = 0; i < _val.size(); ++i) PutInt32(bytes, 1 + 4 * i, std::bit_cast<std::uint32_t>(_val[i]));
-    SaveBytes(_key, bytes);
-    return _val;
+    return SaveBytes(_key, bytes);
 }
 
 // ---- bool arrays ----
@@ -304,14 +313,13 @@ std::vector<bool> EncryptedPlayerPrefs::GetBoolArray(std::string_view _key, bool
     return Filled(_default, _size);
 }
 
-const std::vector<bool>& EncryptedPlayerPrefs::SetBoolArray(std::string_view _key, const std::vector<bool>& _val) {
+bool EncryptedPlayerPrefs::SetBoolArray(std::string_view _key, const std::vector<bool>& _val) {
     std::vector<std::uint8_t> bytes(5 + (_val.size() + 7) / 8);
     bytes[0] = static_cast<std::uint8_t>(ArrayType::Bool);
     for (std::size_t k = 0; k < _val.size(); ++k)
         if (_val[k]) bytes[5 + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
     PutInt32(bytes, 1, static_cast<std::uint32_t>(_val.size()));
-    SaveBytes(_key, bytes);
-    return _val;
+    return SaveBytes(_key, bytes);
 }
 
 // ---- string arrays ----
@@ -353,7 +361,7 @@ std::vector<std::string> EncryptedPlayerPrefs::GetStringArray(std::string_view _
 namespace {
 
 template <typename Elements, typename Text>
-void WriteStringArray(std::string_view key, const Elements& elements, Text text) {
+bool WriteStringArray(std::string_view key, const Elements& elements, Text text) {
     std::vector<std::uint8_t> bytes(1 + elements.size());
     bytes[0] = static_cast<std::uint8_t>(EncryptedPlayerPrefs::ArrayType::String);
     std::string joined;
@@ -366,21 +374,20 @@ void WriteStringArray(std::string_view key, const Elements& elements, Text text)
         bytes[1 + i] = static_cast<std::uint8_t>(units);
         joined.append(element);
     }
-    EncryptedPlayerPrefs::SetString(key, platform::Base64Encode(std::span<const std::uint8_t>(bytes)) + "|" + joined);
+    return EncryptedPlayerPrefs::SetString(key,
+                                           platform::Base64Encode(std::span<const std::uint8_t>(bytes)) + "|" + joined);
 }
 
 }  // namespace
 
-std::vector<std::optional<std::string>>& EncryptedPlayerPrefs::SetStringArray(
-    std::string_view _key, std::vector<std::optional<std::string>>& _val) {
-    WriteStringArray(_key, _val, [](const std::optional<std::string>& e) { return e ? std::string_view(*e) : std::string_view(); });
+bool EncryptedPlayerPrefs::SetStringArray(std::string_view _key, std::vector<std::optional<std::string>>& _val) {
+    bool stored = WriteStringArray(
+        _key, _val, [](const std::optional<std::string>& e) { return e ? std::string_view(*e) : std::string_view(); });
     for (auto& element : _val)
         if (!element) element = std::string();
-    return _val;
+    return stored;
 }
 
-const std::vector<std::string>& EncryptedPlayerPrefs::SetStringArray(std::string_view _key,
-                                                                     const std::vector<std::string>& _val) {
-    WriteStringArray(_key, _val, [](const std::string& e) { return std::string_view(e); });
-    return _val;
+bool EncryptedPlayerPrefs::SetStringArray(std::string_view _key, const std::vector<std::string>& _val) {
+    return WriteStringArray(_key, _val, [](const std::string& e) { return std::string_view(e); });
 }

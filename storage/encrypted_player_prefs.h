@@ -21,6 +21,14 @@
 //           is the Base64, "|", then the elements joined     {"ab", "", "xyz"} -> "AwIAAw==|abxyz"
 // Array data of the wrong shape is logged as "Corrupt preference file for " + K and reads as an
 // empty array. Nothing here fails towards the caller on missing or tampered data.
+//
+// Every setter answers whether the value and its tag were stored: false (with an error in the
+// log) when the write failed or the engine's store is in memory only, so the value would not be
+// there at the next start. Callers that do not need to know may ignore the answer.
+//
+// The first operation of any kind reads (or, in a fresh installation, makes) the per-install
+// identifier; from then on the engine's store carries it into the fresh store should the file
+// be found damaged, so that the values kept and written later still verify.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,15 +54,15 @@ public:
 
     static std::string GetString(std::string_view _key);
     static std::string GetString(std::string_view _key, std::string_view _default);
-    static std::string SetString(std::string_view _key, std::string_view _val);
+    static bool SetString(std::string_view _key, std::string_view _val);
 
     static std::int32_t GetInt(std::string_view _key);
     static std::int32_t GetInt(std::string_view _key, std::int32_t _default);
-    static std::int32_t SetInt(std::string_view _key, std::int32_t _val);
+    static bool SetInt(std::string_view _key, std::int32_t _val);
 
     static float GetFloat(std::string_view _key);
     static float GetFloat(std::string_view _key, float _default);
-    static float SetFloat(std::string_view _key, float _val);
+    static bool SetFloat(std::string_view _key, float _val);
 
     static bool GetBool(std::string_view _key);
     static bool GetBool(std::string_view _key, bool _default);
@@ -65,28 +73,27 @@ public:
     // negative size) and otherwise what the one-argument getter gives.
     static std::vector<std::int32_t> GetIntArray(std::string_view _key);
     static std::vector<std::int32_t> GetIntArray(std::string_view _key, std::int32_t _default, std::int32_t _size);
-    static const std::vector<std::int32_t>& SetIntArray(std::string_view _key, const std::vector<std::int32_t>& _val);
+    static bool SetIntArray(std::string_view _key, const std::vector<std::int32_t>& _val);
 
     static std::vector<float> GetFloatArray(std::string_view _key);
     static std::vector<float> GetFloatArray(std::string_view _key, float _default, std::int32_t _size);
-    static const std::vector<float>& SetFloatArray(std::string_view _key, const std::vector<float>& _val);
+    static bool SetFloatArray(std::string_view _key, const std::vector<float>& _val);
 
     static std::vector<bool> GetBoolArray(std::string_view _key);
     static std::vector<bool> GetBoolArray(std::string_view _key, bool _default, std::int32_t _size);
-    static const std::vector<bool>& SetBoolArray(std::string_view _key, const std::vector<bool>& _val);
+    static bool SetBoolArray(std::string_view _key, const std::vector<bool>& _val);
 
     static std::vector<std::string> GetStringArray(std::string_view _key);
     static std::vector<std::string> GetStringArray(std::string_view _key, std::string_view _default,
                                                    std::int32_t _size);
     // Null elements are replaced by "" in the given array itself. An element longer than 255
     // UTF-16 code units cannot be stored: ArgumentOutOfRangeException, and nothing is written.
-    static std::vector<std::optional<std::string>>& SetStringArray(std::string_view _key,
-                                                                   std::vector<std::optional<std::string>>& _val);
-    static const std::vector<std::string>& SetStringArray(std::string_view _key, const std::vector<std::string>& _val);
+    static bool SetStringArray(std::string_view _key, std::vector<std::optional<std::string>>& _val);
+    static bool SetStringArray(std::string_view _key, const std::vector<std::string>& _val);
 
     // The 32-digit lower-case MD5 text of the UTF-8 bytes.
     static std::string Md5(std::string_view _str);
-    static void SaveEncryption(std::string_view _key, std::string_view _type, std::string_view _val);
+    static bool SaveEncryption(std::string_view _key, std::string_view _type, std::string_view _val);
     static bool CheckEncryption(std::string_view _key, std::string_view _type, std::string_view _val);
 
     // Forgets the private key and the per-install identifier read so far (tests).

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
 #include "platform/engine/file_system.h"
 #include "platform/engine/log.h"
+#include "platform/engine/preference_salvage.h"
 
 namespace platform {
 namespace {
@@ -121,6 +123,45 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path* movedTo
     return true;
 }
 
+// A file that failed its checks is closed without folding its write-ahead log into it, so that
+// it goes aside exactly as it was found and its log is salvaged with it.
+void KeepLogOnClose(sqlite3* db) {
+    if (db != nullptr) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// Keys for the log, quoted and comma-separated; a long list ends with how many more there are.
+std::string KeyList(const std::vector<std::string>& keys) {
+    constexpr std::size_t kShown = 20;
+    std::string text;
+    for (std::size_t i = 0; i < keys.size() && i < kShown; ++i) text += (i ? ", \"" : "\"") + keys[i] + "\"";
+    if (keys.size() > kShown) text += " and " + std::to_string(keys.size() - kShown) + " more";
+    return text;
+}
+
+// What a salvage could not carry over: counts and keys, never values.
+std::string LossText(const PreferenceSalvage& salvage) {
+    if (!salvage.LostAnything()) return "nothing was lost";
+    std::vector<std::string> parts;
+    if (salvage.damagedPages > 0) {
+        std::string part = std::to_string(salvage.damagedPages) + " unreadable page(s) with their rows";
+        if (!salvage.damagedRanges.empty()) {
+            part += " (keys ";
+            for (std::size_t i = 0; i < salvage.damagedRanges.size(); ++i)
+                part += (i ? "; " : "") + salvage.damagedRanges[i];
+            part += ")";
+        }
+        parts.push_back(part);
+    }
+    if (!salvage.lostKeys.empty())
+        parts.push_back(std::to_string(salvage.lostKeys.size()) + " row(s) whose value could not be read: " +
+                        KeyList(salvage.lostKeys));
+    if (salvage.rowsWithoutKey > 0)
+        parts.push_back(std::to_string(salvage.rowsWithoutKey) + " row(s) whose key could not be read");
+    std::string text = "lost ";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
+    return text;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
@@ -130,14 +171,42 @@ PreferenceStore::~PreferenceStore() { Close(); }
 bool PreferenceStore::Open(const std::filesystem::path& folder, std::string_view fileName) {
     std::lock_guard<std::mutex> lock(mutex_);
     CloseLocked();
+    for (auto& [key, value] : carried_) value.reset();  // values of another file
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::path file = folder / std::string(fileName);
-    if (OpenFileLocked(file)) return true;
-    Log::Error(std::string(kTag) + "cannot open the preference file " + file.string() +
-               "; preferences are kept in memory for this run");
-    OpenMemoryLocked();
-    return false;
+    bool opened = OpenFileLocked(file);
+    if (!opened) {
+        Log::Error(std::string(kTag) + "cannot open the preference file " + file.string() +
+                   "; preferences are kept in memory for this run");
+        OpenMemoryLocked();
+    }
+    RefreshCarriedLocked();
+    return opened;
+}
+
+void PreferenceStore::CarryAcrossRecovery(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto known = std::find_if(carried_.begin(), carried_.end(), [&](const auto& c) { return c.first == key; });
+    if (known != carried_.end()) return;
+    carried_.emplace_back(std::string(key), std::nullopt);
+    int type = -1;
+    Value value;
+    LookupLocked(key, &type, &value);  // notes the value now held
+}
+
+void PreferenceStore::RememberLocked(std::string_view key, const std::optional<Value>& value) {
+    for (auto& [carriedKey, carriedValue] : carried_)
+        if (carriedKey == key) carriedValue = value;
+}
+
+void PreferenceStore::RefreshCarriedLocked() {
+    for (auto& [key, value] : carried_) {
+        value.reset();
+        int type = -1;
+        Value read;
+        LookupLocked(key, &type, &read);
+    }
 }
 
 void PreferenceStore::Close() {
@@ -181,11 +250,14 @@ int PreferenceStore::TryOpenLocked(const std::filesystem::path& file, std::strin
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
-    // WAL with synchronous=FULL: every commit is on disk before the set returns.
+    // WAL with synchronous=FULL: every commit is on disk before the set returns. Freed pages
+    // are zeroed, so that salvaging a damaged file cannot bring back a deleted or older value.
     if ((code = Exec(db_, "PRAGMA journal_mode=WAL", error)) != SQLITE_OK ||
         (code = Exec(db_, "PRAGMA synchronous=FULL", error)) != SQLITE_OK ||
+        (code = Exec(db_, "PRAGMA secure_delete=ON", error)) != SQLITE_OK ||
         (code = QuickCheck(db_, error)) != SQLITE_OK ||
         (code = Exec(db_, kCreateSql, error)) != SQLITE_OK) {
+        KeepLogOnClose(db_);
         CloseLocked();
         return code;
     }
@@ -195,6 +267,7 @@ int PreferenceStore::TryOpenLocked(const std::filesystem::path& file, std::strin
             // The file is a database but not one of ours (another table layout): treat it
             // like a damaged file.
             *error = "unexpected table layout: " + ErrorText(db_, code);
+            KeepLogOnClose(db_);
             CloseLocked();
             return SQLITE_CORRUPT;
         }
@@ -214,22 +287,56 @@ bool PreferenceStore::OpenFileLocked(const std::filesystem::path& file) {
         Log::Error(std::string(kTag) + "cannot open " + file.string() + ": " + error);
         return false;
     }
+    // Read what can still be read before the file is moved: its log goes with it.
+    PreferenceSalvage salvage = SalvagePreferenceFile(file);
     std::filesystem::path movedTo;
     if (!MoveAside(file, &movedTo)) {
         Log::Error(std::string(kTag) + "the preference file " + file.string() + " is damaged (" + error +
                    ") and cannot be moved aside");
         return false;
     }
-    Log::Error(std::string(kTag) + "the preference file " + file.string() + " is damaged (" + error + "); " +
-               (movedTo.empty() ? std::string("removed it") : "moved it to " + movedTo.string()) +
-               " and started a fresh store");
+    const std::string damage = std::string(kTag) + "the preference file " + file.string() + " is damaged (" + error +
+                               "); " + (movedTo.empty() ? std::string("removed it") : "moved it to " + movedTo.string());
     code = TryOpenLocked(file, &error);
     if (code != SQLITE_OK) {
-        Log::Error(std::string(kTag) + "cannot start a fresh store at " + file.string() + ": " + error);
+        Log::Error(damage + "; cannot start a fresh store: " + error);
         return false;
     }
     persistent_ = true;
+    const std::size_t salvaged = salvage.rows.size();
+    std::string fillError;
+    if (!FillFreshStoreLocked(std::move(salvage.rows), &fillError)) {
+        Log::Error(damage + " and started a fresh store, but could not carry its " + std::to_string(salvaged) +
+                   " readable value(s) into it (" + fillError + ")");
+        return true;
+    }
+    Log::Error(damage + " and started a fresh store with the " + std::to_string(salvaged) +
+               " value(s) that could still be read; " + LossText(salvage));
     return true;
+}
+
+bool PreferenceStore::FillFreshStoreLocked(std::vector<Entry> rows, std::string* error) {
+    // A carried value is the one in use in this run: it wins over the file's copy.
+    for (const auto& [key, value] : carried_) {
+        if (!value) continue;
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const Entry& e) { return e.key == key; });
+        if (row != rows.end()) {
+            row->value = *value;
+        } else {
+            rows.push_back({key, *value});
+        }
+    }
+    if (rows.empty()) return true;
+    int code = SQLITE_OK;
+    bool ok = RunLocked(kBegin, &code);
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = WriteEntryLocked(rows[i], &code);
+    if (ok) ok = RunLocked(kCommit, &code);
+    if (!ok) {
+        *error = ErrorText(db_, code);
+        int ignored;
+        if (!sqlite3_get_autocommit(db_)) RunLocked(kRollback, &ignored);
+    }
+    return ok;
 }
 
 bool PreferenceStore::OpenMemoryLocked() {
@@ -251,11 +358,14 @@ bool PreferenceStore::RecoverAfterLocked(int code, bool retried, std::string_vie
     }
     // The file went bad while open: move it aside and carry on with a fresh one.
     std::filesystem::path file = file_;
+    KeepLogOnClose(db_);
     CloseLocked();
-    // OpenFileLocked sees the damage again, moves the file aside and reports it.
+    // OpenFileLocked sees the damage again, salvages the file, moves it aside and reports it.
     if (OpenFileLocked(file)) return true;
     Log::Error(std::string(kTag) + "preferences are kept in memory for this run");
     OpenMemoryLocked();
+    std::string ignored;
+    FillFreshStoreLocked({}, &ignored);
     return true;
 }
 
@@ -329,6 +439,8 @@ PreferenceStore::Read PreferenceStore::LookupLocked(std::string_view key, int* t
     for (int attempt = 0; db_ != nullptr; ++attempt) {
         int code = SQLITE_OK;
         Read read = ReadLocked(key, type, value, &code);
+        if (read == Read::Absent) RememberLocked(key, std::nullopt);
+        if (read == Read::Found && value != nullptr && *type >= 0) RememberLocked(key, *value);
         if (read != Read::Failed) return read;
         if (!RecoverAfterLocked(code, attempt > 0, "read of \"" + std::string(key) + "\"")) break;
     }
@@ -407,7 +519,13 @@ bool PreferenceStore::SetBatch(std::span<const Entry> entries) {
                 if (!sqlite3_get_autocommit(db_)) RunLocked(kRollback, &ignored);
             }
         }
-        if (ok) return true;
+        if (ok) {
+            for (const Entry& entry : entries) RememberLocked(entry.key, entry.value);
+            if (persistent_) return true;
+            Log::Error(std::string(kTag) + "write of \"" + entries[0].key +
+                       "\" kept in memory only: the preference file cannot be used");
+            return false;
+        }
         if (!RecoverAfterLocked(code, attempt > 0, "write of \"" + entries[0].key + "\"")) break;
     }
     return false;
@@ -418,7 +536,10 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     for (int attempt = 0; db_ != nullptr; ++attempt) {
         sqlite3_bind_text(stmts_[kDelete], 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         int code = SQLITE_OK;
-        if (RunLocked(kDelete, &code)) return true;
+        if (RunLocked(kDelete, &code)) {
+            RememberLocked(key, std::nullopt);
+            return true;
+        }
         if (!RecoverAfterLocked(code, attempt > 0, "delete of \"" + std::string(key) + "\"")) break;
     }
     return false;
@@ -428,7 +549,10 @@ bool PreferenceStore::DeleteAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int attempt = 0; db_ != nullptr; ++attempt) {
         int code = SQLITE_OK;
-        if (RunLocked(kDeleteAll, &code)) return true;
+        if (RunLocked(kDeleteAll, &code)) {
+            for (auto& [carriedKey, value] : carried_) value.reset();
+            return true;
+        }
         if (!RecoverAfterLocked(code, attempt > 0, "delete all")) break;
     }
     return false;

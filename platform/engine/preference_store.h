@@ -4,9 +4,10 @@
 //
 // Every set is written through and committed durably before it returns (WAL journal,
 // synchronous=FULL), so a process killed right after a set loses nothing. Reading a key
-// with the getter of another type answers the caller's default. A damaged file is reported
-// in the log, moved aside under a ".corrupt" name and replaced by a fresh store; nothing
-// here throws on damaged or missing data.
+// with the getter of another type answers the caller's default. A damaged file (found at
+// open or while open) is moved aside under a ".corrupt" name and replaced by a fresh store
+// that gets every row still readable from it; the log says what was lost (keys and counts,
+// never values). Nothing here throws on damaged or missing data.
 //
 // `PreferenceStore` is one open file; `PlayerPrefs` is the game's static facade over one
 // store, opened lazily in the data folder.
@@ -61,7 +62,9 @@ public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
     float GetFloat(std::string_view key, float defaultValue = 0.0f);
 
-    // Each set replaces the key's value and type. False when the write failed (logged).
+    // Each set replaces the key's value and type. False when the write failed (logged), and
+    // false too while the store is in memory only: the value is then kept for this run but is
+    // not stored.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, std::int32_t value);
     bool SetFloat(std::string_view key, float value);
@@ -74,12 +77,24 @@ public:
     // The keys held, in key order (diagnostics and tests).
     std::vector<std::string> Keys();
 
+    // The key's value is carried into the fresh store when the file is found damaged, even
+    // when the damaged file no longer gives it up: the store keeps the value it last read or
+    // wrote under the key (until the key is deleted). For values others depend on, such as an
+    // identifier mixed into stored tags.
+    void CarryAcrossRecovery(std::string_view key);
+
 private:
     enum Stmt { kSelect, kUpsert, kDelete, kDeleteAll, kKeys, kBegin, kCommit, kRollback, kStmtCount };
 
     enum class Read { Found, Absent, Failed };
 
     bool OpenFileLocked(const std::filesystem::path& file);
+    // Writes the salvaged rows and the carried values into the fresh store; false when that
+    // write failed.
+    bool FillFreshStoreLocked(std::vector<Entry> rows, std::string* error);
+    // Notes the value of a carried key (none: the key is gone).
+    void RememberLocked(std::string_view key, const std::optional<Value>& value);
+    void RefreshCarriedLocked();
     int TryOpenLocked(const std::filesystem::path& file, std::string* error);
     bool OpenMemoryLocked();
     void CloseLocked();
@@ -98,6 +113,8 @@ private:
     sqlite3_stmt* stmts_[kStmtCount] = {};
     std::filesystem::path file_;
     bool persistent_ = false;
+    // The carried keys and the value last seen under each.
+    std::vector<std::pair<std::string, std::optional<Value>>> carried_;
 };
 
 // The game's preference store: static calls over one store in the data folder, opened on

@@ -147,6 +147,37 @@ std::string Settings::Get(std::string_view key, std::string_view fallback) {
 
 bool Settings::Has(std::string_view key) { return Find(key).value.has_value(); }
 
+const std::vector<std::string>& Settings::RequiredKeys() {
+    static const std::vector<std::string> keys = {
+        "crypto.aes_key",     "crypto.aes_iv",      "crypto.enc_salt",      "prefs.private_key",
+        "analytics.api_key",  "ads.app_id",         "ads.banner",           "ads.interstitial",
+        "ads.video",          "ads.test_video",     "links.privacy_policy", "links.tos",
+        "links.good_android", "links.good_ios",     "links.good_ios_china", "links.review_aos",
+        "links.review_ios",   "app.bundle_id",      "app.name",             "app.version",
+    };
+    return keys;
+}
+
+std::vector<std::string> Settings::MissingRequired() {
+    std::vector<std::string> missing;
+    for (const std::string& key : RequiredKeys()) {
+        const Lookup found = Find(key);
+        if (!found.value || Trim(*found.value).empty()) missing.push_back(key);
+    }
+    return missing;
+}
+
+void Settings::CheckRequired() {
+    const std::vector<std::string> missing = MissingRequired();
+    if (missing.empty()) return;
+    std::string text = "the game cannot start: required setting";
+    text += missing.size() == 1 ? " " : "s ";
+    for (std::size_t i = 0; i < missing.size(); ++i) text += (i ? ", \"" : "\"") + missing[i] + "\"";
+    text += missing.size() == 1 ? " is" : " are";
+    text += " missing or empty (looked in " + Find(missing.front()).where + ")";
+    throw KeyNotFoundException(text);
+}
+
 void Settings::SetOverrideForTest(std::string_view key, std::optional<std::string> value) {
     State& state = TheState();
     std::lock_guard lock(state.mutex);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,16 @@ public:
     static std::string Get(std::string_view key);
     static std::string Get(std::string_view key, std::string_view fallback);
     static bool Has(std::string_view key);
+
+    // The settings the game cannot run without: the keys of the packaged file that the code
+    // reads without a fallback. (The attribution ids and the cloud time-out have fallbacks:
+    // without them attribution reports itself off and the cloud uses its default time-out.)
+    static const std::vector<std::string>& RequiredKeys();
+    // The required keys that no source sets, or sets to an empty value, in RequiredKeys order.
+    static std::vector<std::string> MissingRequired();
+    // The start-up check, before anything reads a setting: platform::KeyNotFoundException with
+    // one message naming every missing required key (never a value) when any is missing.
+    static void CheckRequired();
 
     // Test overrides win over both files until removed; std::nullopt hides a key.
     static void SetOverrideForTest(std::string_view key, std::optional<std::string> value);

@@ -122,6 +122,46 @@ TEST_F(SettingsFiles, MissingPackagedFileIsReportedOnceNotFatal) {
     EXPECT_THROW(Settings::Get("a"), platform::KeyNotFoundException);
 }
 
+// The start-up check names every required key that is missing or empty, in one error, and no
+// value; keys from the user's file count like packaged ones.
+TEST_F(SettingsFiles, StartUpCheckNamesEveryMissingRequiredKeyAndNoValue) {
+    std::string packaged;
+    for (const std::string& key : Settings::RequiredKeys()) packaged += key + " = secret-" + key + "\n";
+    FileSystem::WriteAllText(assets.path() / "settings.cfg", packaged);
+    Settings::Reload();
+    EXPECT_TRUE(Settings::MissingRequired().empty());
+    EXPECT_NO_THROW(Settings::CheckRequired());
+
+    const std::vector<std::string>& required = Settings::RequiredKeys();
+    ASSERT_GE(required.size(), 4u);
+    const std::string hidden = required[1], blank = required[3], fromUser = required[2];
+    platform::ScopedSettingOverride hide(hidden, std::nullopt);
+    platform::ScopedSettingOverride empty(blank, "   ");
+    std::string withoutOne;
+    for (const std::string& key : required)
+        if (key != fromUser) withoutOne += key + " = secret-" + key + "\n";
+    FileSystem::WriteAllText(assets.path() / "settings.cfg", withoutOne);
+    FileSystem::WriteAllText(data.path() / "settings.cfg", fromUser + " = secret-user\n");
+    Settings::Reload();
+    EXPECT_EQ(Settings::MissingRequired(), (std::vector<std::string>{hidden, blank}));
+    try {
+        Settings::CheckRequired();
+        FAIL() << "expected KeyNotFoundException";
+    } catch (const platform::KeyNotFoundException& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("\"" + hidden + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"" + blank + "\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("\"" + fromUser + "\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("secret-"), std::string::npos) << text;
+    }
+
+    // Without the packaged file every required key is named.
+    FileSystem::Delete(assets.path() / "settings.cfg");
+    FileSystem::Delete(data.path() / "settings.cfg");
+    Settings::Reload();
+    EXPECT_EQ(Settings::MissingRequired(), required);
+}
+
 // The shipped file carries every key the game reads, in the shape the code needs.
 TEST(ShippedSettings, HoldEveryKeyWithItsRequiredShape) {
     EnvOverride assetsEnv("KORVO_ASSETS_DIR", std::nullopt);
@@ -157,6 +197,9 @@ TEST(ShippedSettings, HoldEveryKeyWithItsRequiredShape) {
                             "links.privacy_policy", "links.tos", "links.good_android", "links.good_ios",
                             "links.good_ios_china", "links.review_aos", "links.review_ios"})
         EXPECT_FALSE(Settings::Get(key).empty()) << key;
+    // The start-up check passes on the shipped file alone.
+    EXPECT_TRUE(Settings::MissingRequired().empty());
+    EXPECT_NO_THROW(Settings::CheckRequired());
     Settings::Reload();
 }
 

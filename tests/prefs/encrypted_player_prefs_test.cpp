@@ -46,12 +46,12 @@ protected:
 };
 
 TEST_F(TaggedPrefsTest, ScalarsAreStoredPlainWithTheirTags) {
-    EXPECT_EQ(E::SetString("name", "h\xC3\xA9llo|x"), "h\xC3\xA9llo|x");
-    EXPECT_EQ(E::SetInt("coin", -57), -57);
-    EXPECT_EQ(E::SetBool("sound", true), true);
-    EXPECT_EQ(E::SetBool("music", false), false);
-    EXPECT_EQ(E::SetFloat("volume", 0.1f), 0.1f);
-    EXPECT_EQ(E::SetFloat("big", 3.4028235e38f), 3.4028235e38f);
+    EXPECT_TRUE(E::SetString("name", "h\xC3\xA9llo|x"));
+    EXPECT_TRUE(E::SetInt("coin", -57));
+    EXPECT_TRUE(E::SetBool("sound", true));
+    EXPECT_TRUE(E::SetBool("music", false));
+    EXPECT_TRUE(E::SetFloat("volume", 0.1f));
+    EXPECT_TRUE(E::SetFloat("big", 3.4028235e38f));
 
     struct Case {
         const char* key;
@@ -208,7 +208,7 @@ TEST_F(TaggedPrefsTest, ArraysRoundTrip) {
     LogCapture log;
     const std::vector<std::int32_t> ints{0, 1, -1, std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max()};
-    EXPECT_EQ(E::SetIntArray("i", ints), ints);
+    EXPECT_TRUE(E::SetIntArray("i", ints));
     EXPECT_EQ(E::GetIntArray("i"), ints);
     E::SetIntArray("i0", {});
     EXPECT_TRUE(E::GetIntArray("i0").empty());
@@ -236,8 +236,7 @@ TEST_F(TaggedPrefsTest, ArraysRoundTrip) {
 
 TEST_F(TaggedPrefsTest, StringArrayNullsBecomeEmptyInTheCallersArray) {
     std::vector<std::optional<std::string>> values{std::nullopt, std::string("a")};
-    auto& returned = E::SetStringArray("s", values);
-    EXPECT_EQ(&returned, &values);
+    EXPECT_TRUE(E::SetStringArray("s", values));
     ASSERT_TRUE(values[0].has_value());
     EXPECT_EQ(*values[0], "");
     std::string stored = PlayerPrefs::GetString("s");

@@ -174,7 +174,7 @@ std::string MakeValidFile(const std::filesystem::path& folder) {
     return ReadBytes(folder / PreferenceStore::kDefaultFileName);
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndWhatIsReadableCarriedOver) {
     TempFolder source;
     const std::string valid = MakeValidFile(source.path());
     ASSERT_GT(valid.size(), 8192u);
@@ -186,14 +186,15 @@ TEST_F(PreferenceStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
     struct Case {
         const char* name;
         std::string bytes;
+        bool keepsSome;  // rows of intact pages survive
     } cases[] = {
-        {"garbage", std::string(5000, '\x5A')},
-        {"text", "not a database at all\n"},
-        {"truncated to half", valid.substr(0, valid.size() / 2)},
-        {"truncated inside the header", valid.substr(0, 60)},
-        {"truncated off page boundary", valid.substr(0, valid.size() - 1000)},
-        {"garbage after the header", headerThenGarbage},
-        {"one page overwritten", badPage},
+        {"garbage", std::string(5000, '\x5A'), false},
+        {"text", "not a database at all\n", false},
+        {"truncated to half", valid.substr(0, valid.size() / 2), true},
+        {"truncated inside the header", valid.substr(0, 60), false},
+        {"truncated off page boundary", valid.substr(0, valid.size() - 1000), true},
+        {"garbage after the header", headerThenGarbage, false},
+        {"one page overwritten", badPage, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,12 +210,17 @@ TEST_F(PreferenceStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
         aside += ".corrupt";
         ASSERT_TRUE(std::filesystem::exists(aside));
         EXPECT_EQ(ReadBytes(aside), c.bytes);  // kept as it was, for inspection
+        // Whatever was carried over is exactly what was stored.
+        const auto carried = store.Keys();
+        EXPECT_EQ(!carried.empty(), c.keepsSome);
+        for (const auto& key : carried)
+            EXPECT_EQ(store.GetString(key), std::string(100, 'a' + std::stoi(key.substr(3)) % 26)) << key;
         // The fresh store works and keeps what is set.
         EXPECT_TRUE(store.SetInt("after", 3));
         store.Close();
         ASSERT_TRUE(store.Open(folder.path()));
         EXPECT_EQ(store.GetInt("after"), 3);
-        EXPECT_FALSE(store.HasKey("key1"));
+        EXPECT_EQ(store.Keys().size(), carried.size() + 1);
     }
 }
 
@@ -246,7 +252,9 @@ TEST_F(PreferenceStoreTest, FolderThatCannotBeUsedFallsBackToMemory) {
     EXPECT_FALSE(store.Open(blocked));
     EXPECT_TRUE(log.Contains("in memory", LogLevel::Error));
     EXPECT_FALSE(store.IsPersistent());
-    EXPECT_TRUE(store.SetInt("k", 4));
+    // Kept for this run, but not stored: the set says so.
+    EXPECT_FALSE(store.SetInt("k", 4));
+    EXPECT_TRUE(log.Contains("kept in memory only", LogLevel::Error));
     EXPECT_EQ(store.GetInt("k"), 4);
 }
 

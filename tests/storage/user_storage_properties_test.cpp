@@ -2,6 +2,7 @@
 // tampering, a write that is stored at once and what it posts, and what writing the default
 // over an absent value does.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,23 @@ void TamperValue(const Row& row) {
 
 class UserStorageProperties : public UserStorageTest {};
 
+// The table is a faithful map of what the store writes: one row per property and per key, and
+// writing every row stores exactly the table's keys, each with its tag, and nothing else.
 TEST_F(UserStorageProperties, TableCoversEveryStoredValue) {
-    EXPECT_EQ(AllProperties().size(), 52u);
+    const std::vector<Row> rows = AllProperties();
+    std::set<std::string> names, keys, expected;
+    for (const Row& row : rows) {
+        EXPECT_TRUE(names.insert(row.name).second) << "two rows for " << row.name;
+        EXPECT_TRUE(keys.insert(row.key).second) << "two rows store " << row.key;
+        expected.insert(row.key);
+        expected.insert(row.key + "_dbl_kv");
+    }
+    Fresh();
+    for (const Row& row : rows) row.writeSample();
+    std::set<std::string> stored;
+    for (const std::string& key : PlayerPrefs::Store().Keys())
+        if (key != Korvo::PlatformUtil::KEY_UNIQUE_IDENTIFIER) stored.insert(key);
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(UserStorageProperties, FreshStoreReadsEveryDefault) {
