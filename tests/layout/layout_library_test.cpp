@@ -4,6 +4,7 @@
 
 #include "layout_fixture.h"
 #include "platform/engine/file_system.h"
+#include "play/play_components.h"
 
 namespace layouttest {
 namespace {
@@ -49,6 +50,8 @@ protected:
 };
 
 TEST_F(LayoutLibraryTest, EveryPackagedLayoutInstantiates) {
+    // The block templates carry play's components.
+    PlayComponents::Register();
     LayoutLibrary& packaged = LayoutLibrary::Packaged();
     EXPECT_EQ(packaged.Folder(), platform::FileSystem::AssetsPath() / "layouts");
     EXPECT_EQ(InstantiateAll(packaged), packaged.Names().size());
