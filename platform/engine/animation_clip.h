@@ -19,6 +19,7 @@
 // backwards). Any other event fires whenever the play head reaches its time, including the
 // time a play starts from. See clip_animation.h for when events are delivered.
 #include <any>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ struct Keyframe {
 class AnimationCurve {
 public:
     AnimationCurve() = default;
-    AnimationCurve(std::vector<Keyframe> keys);  // NOLINT: a curve is written as its keys
+    AnimationCurve(std::initializer_list<Keyframe> keys)  // NOLINT: a curve is written as its keys
+        : AnimationCurve(std::vector<Keyframe>(keys)) {}
+    explicit AnimationCurve(std::vector<Keyframe> keys);
 
     const std::vector<Keyframe>& Keys() const { return keys_; }
     // Keeps the keys sorted; a key at the time of an existing one replaces it.
