@@ -65,8 +65,8 @@ void SpriteAnimation::OnUpdate() {
             }
         }
         if (!hasAnimation_) break;  // disposed by a handler
+        // A frame without a valid time is shown and then held: the loop ends on it.
         if (useFrameDuration && idx_ < totalFrames()) SetFrameTime(FrameDuration(idx_));
-        if (!std::isfinite(frameTime_)) break;
         if (isPlaying) ShowFrame(idx_);
     }
 }
