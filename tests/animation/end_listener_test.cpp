@@ -37,8 +37,8 @@ TEST_F(EndListenerTest, DelayZeroPlaysAtOnceAndANewDelayedPlayCancelsTheFirst) {
     listener->Play(0.5f, "Pop", [&] { ++firstEnds; });
     engine.Step(kQuarter);
     listener->Play(0.5f, "Shake", [&] { ++secondEnds; });
-    engine.Steps(2, kQuarter);  // the first play's time passes: nothing
-    EXPECT_FALSE(anim->IsPlaying("Pop"));
+    engine.Step(kQuarter);  // the first play's time passes: nothing
+    EXPECT_FALSE(anim->IsPlaying());
     engine.Step(kQuarter);
     EXPECT_TRUE(anim->IsPlaying("Shake"));
     engine.Steps(8, kQuarter);
