@@ -50,7 +50,10 @@ void DrawList::Build() {
     });
     commands_.clear();
     commands_.reserve(keys_.size());
-    for (const Key& k : keys_) commands_.push_back(scratch_[k.index]);
+    for (const Key& k : keys_) {
+        commands_.push_back(scratch_[k.index]);
+        commands_.back().renderQueue = kUiStartingRenderQueue + static_cast<int>(commands_.size() - 1);
+    }
 }
 
 const DrawCommand* DrawList::Find(const Widget* widget) const {
@@ -63,6 +66,14 @@ std::ptrdiff_t DrawList::IndexOf(const Widget* widget) const {
     for (std::size_t i = 0; i < commands_.size(); ++i)
         if (commands_[i].widget == widget) return static_cast<std::ptrdiff_t>(i);
     return -1;
+}
+
+std::optional<int> DrawCallRenderQueue(const Widget* widget) {
+    if (!widget) return std::nullopt;
+    static DrawList* list = new DrawList();  // kept: Build reuses its memory
+    list->Build();
+    if (const DrawCommand* c = list->Find(widget)) return c->renderQueue;
+    return std::nullopt;
 }
 
 }  // namespace platform::ui

@@ -8,12 +8,15 @@
 //
 // Order: panel depth, then widget depth, then tree order. A widget is left out when it is
 // inactive, disabled, fully transparent, or wholly outside its clip rectangle.
+// Each command is one draw call; its render queue is kUiStartingRenderQueue plus its place in
+// the order, so world renderers can be queued just in front of or behind a widget.
 // Coordinates are UI units (UI space: origin at the screen centre, y up); UiCamera (camera.h)
 // maps them to screen pixels. Texts (sprite, atlas, texture, text, font) point into the widgets
 // and stay valid until a widget changes or the tree is destroyed: use them in the same frame.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +31,9 @@ namespace platform::ui {
 
 class Widget;
 
+// The render queue of the first UI draw call (the transparent queue of the world renderers).
+inline constexpr int kUiStartingRenderQueue = 3000;
+
 enum class DrawKind { Sprite, Texture, Label };
 enum class SpriteType { Simple, Sliced, Filled };
 enum class FillDirection { Horizontal, Vertical, Radial360 };
@@ -39,6 +45,8 @@ struct DrawCommand {
     const Node* node = nullptr;
     int panelDepth = 0;
     int widgetDepth = 0;
+    // kUiStartingRenderQueue + the command's index in the list.
+    int renderQueue = kUiStartingRenderQueue;
 
     // Axis-aligned rectangle and the exact corners (bottom-left, top-left, top-right,
     // bottom-right); they differ only for a rotated node.
@@ -101,5 +109,10 @@ private:
     std::vector<Key> keys_;
     std::vector<DrawCommand> commands_;
 };
+
+// The render queue of the draw call that draws the widget now (the order of a freshly built
+// draw list), or none when the widget is not drawn: inactive, disabled, transparent, clipped
+// away, or a widget that draws nothing. Main thread only.
+std::optional<int> DrawCallRenderQueue(const Widget* widget);
 
 }  // namespace platform::ui
