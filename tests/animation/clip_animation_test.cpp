@@ -36,9 +36,9 @@ TEST_F(AnimationTest, WrapModesFireEachEventOncePerPassWhateverTheFrameLength) {
         for (bool stalled : {true, false}) {
             SCOPED_TRACE(std::string(c.label) + (stalled ? " (one stalled frame)" : " (quarter frames)"));
             auto clip = MoveClip("Move", 1.0f, c.mode);
-            clip->AddEvent({0.0f, "Start"});
-            clip->AddEvent({0.5f, "Mid"});
-            clip->AddEvent({1.0f, "End"});
+            clip->AddEvent({0.0f, "Start", {}});
+            clip->AddEvent({0.5f, "Mid", {}});
+            clip->AddEvent({1.0f, "End", {}});
             ClipAnimation* anim = MakeAnimated("Mover", clip);
             auto* log = anim->node()->AddComponent<EventLog>(Strings{"Start", "Mid", "End"});
             ASSERT_TRUE(anim->Play());
@@ -59,8 +59,8 @@ TEST_F(AnimationTest, WrapModesFireEachEventOncePerPassWhateverTheFrameLength) {
 
 TEST_F(AnimationTest, EventsInOneFrameArriveInTheOrderTheyAreReached) {
     auto clip = MoveClip("Move", 1.0f, WrapMode::Loop);
-    clip->AddEvent({0.75f, "B"});
-    clip->AddEvent({0.25f, "A"});
+    clip->AddEvent({0.75f, "B", {}});
+    clip->AddEvent({0.25f, "A", {}});
     ClipAnimation* anim = MakeAnimated("Mover", clip);
     auto* log = anim->node()->AddComponent<EventLog>(Strings{"A", "B"});
     anim->Play();
@@ -70,8 +70,8 @@ TEST_F(AnimationTest, EventsInOneFrameArriveInTheOrderTheyAreReached) {
 
 TEST_F(AnimationTest, BackwardsPlayRunsFromTheLengthToZeroAndEndsThere) {
     auto clip = MoveClip("Move", 1.0f, WrapMode::Once);
-    clip->AddEvent({0.25f, "Quarter"});
-    clip->AddEvent({1.0f, "End"});
+    clip->AddEvent({0.25f, "Quarter", {}});
+    clip->AddEvent({1.0f, "End", {}});
     ClipAnimation* anim = MakeAnimated("Mover", clip);
     auto* log = anim->node()->AddComponent<EventLog>(Strings{"Quarter", "End"});
     platform::AnimationState* s = anim->State("Move");
@@ -94,8 +94,8 @@ TEST_F(AnimationTest, BackwardsPlayRunsFromTheLengthToZeroAndEndsThere) {
 
 TEST_F(AnimationTest, AHandlerThatStopsOrReplaysDropsTheRestOfThatFramesEvents) {
     auto clip = MoveClip("Move", 1.0f, WrapMode::Loop);
-    clip->AddEvent({0.5f, "Mid"});
-    clip->AddEvent({1.0f, "End"});
+    clip->AddEvent({0.5f, "Mid", {}});
+    clip->AddEvent({1.0f, "End", {}});
     ClipAnimation* anim = MakeAnimated("Mover", clip);
     auto* log = anim->node()->AddComponent<EventLog>(Strings{"Mid", "End"});
     struct Stopper : platform::Component, platform::AnimationEventReceiver {
@@ -154,8 +154,8 @@ TEST_F(AnimationTest, CurvesAnimateChildrenByPathTheirActiveFlagAndSpriteColour)
 
 TEST_F(AnimationTest, EventsReachEveryReceiverOnTheNodeAndAMissingHandlerIsReported) {
     auto clip = MoveClip("Move", 1.0f, WrapMode::Once);
-    clip->AddEvent({0.5f, "Ping"});
-    clip->AddEvent({0.5f, "Unheard"});
+    clip->AddEvent({0.5f, "Ping", {}});
+    clip->AddEvent({0.5f, "Unheard", {}});
     ClipAnimation* anim = MakeAnimated("Mover", clip);
     auto* first = anim->node()->AddComponent<EventLog>(Strings{"Ping"});
     auto* second = anim->node()->AddComponent<EventLog>(Strings{"Ping"});

@@ -48,7 +48,7 @@ TEST_F(EndListenerTest, DelayZeroPlaysAtOnceAndANewDelayedPlayCancelsTheFirst) {
 }
 
 TEST_F(EndListenerTest, WithoutEndActionOrPresetNoEndEventIsArmed) {
-    clip->AddEvent({0.5f, "Stale"});
+    clip->AddEvent({0.5f, "Stale", {}});
     listener->Play();
     EXPECT_TRUE(clip->Events().empty());  // the clip's earlier events are gone as well
     listener->onEndAction = Preset::Deactivate;
@@ -83,7 +83,9 @@ TEST_F(EndListenerTest, EndPresetsRunAfterTheEndAction) {
         EXPECT_EQ(actions, 1);
         EXPECT_TRUE(activeDuringAction);
         EXPECT_EQ(block.Alive(), c.aliveAfter);
-        if (block) EXPECT_EQ(block->ActiveSelf(), c.activeAfter);
+        if (block) {
+            EXPECT_EQ(block->ActiveSelf(), c.activeAfter);
+        }
         if (block) platform::Destroy(block.Get());
         engine.Step(0);
     }

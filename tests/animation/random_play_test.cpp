@@ -109,11 +109,17 @@ protected:
     ClipAnimation* Item(const std::string& name, float length) {
         return MakeAnimated(name, MoveClip(name, length, WrapMode::Once));
     }
-    AnimationSequence* Sequence(Node* on, std::vector<AnimationSequence::SequenceItem> items) {
+    // Items as (animation, delay) pairs.
+    AnimationSequence* Sequence(Node* on, std::vector<std::pair<ClipAnimation*, float>> items) {
         on->SetActive(false);
         auto* s = on->AddComponent<AnimationSequence>();
         s->autoPlay = false;
-        s->items = std::move(items);
+        for (const auto& [anim, delay] : items) {
+            AnimationSequence::SequenceItem item;
+            item.anim = anim;
+            item.delay = delay;
+            s->items.push_back(item);
+        }
         on->SetActive(true);
         return s;
     }
@@ -191,7 +197,9 @@ TEST_F(SequenceTest, AutoPlayStartsBeforeTheFirstFrame) {
     ClipAnimation* a = Item("A", 1.0f);
     a->node()->SetActive(false);
     auto* seq = a->node()->AddComponent<AnimationSequence>();
-    seq->items = {{a, 0.0f}};
+    AnimationSequence::SequenceItem item;
+    item.anim = a;
+    seq->items = {item};
     a->node()->SetActive(true);
     EXPECT_FALSE(a->IsPlaying());
     engine.Step(kQuarter);
