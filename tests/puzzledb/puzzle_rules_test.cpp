@@ -1,14 +1,16 @@
 // The rule checks catch each kind of fault: every case takes the shipped content, breaks one
 // rule and expects the violation that names it.
-#include "puzzle/puzzle_rules.h"
+#include "tools/puzzlerules/puzzle_rules.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/engine/file_system.h"
 #include "platform/runtime/errors.h"
+#include "play/tuning.h"
 #include "puzzle/table_puzzle.h"
 #include "puzzledb_fixture.h"
 
@@ -20,6 +22,13 @@ using Row = PuzzleRules::Row;
 using Table = PuzzleRules::Table;
 
 fs::path ShippedDb() { return fs::path(KORVO_SOURCE_DIR) / "assets" / "puzzles.db"; }
+
+// The star totals that open levels 1-4, from the packaged tuning.
+const std::vector<std::int32_t>& Thresholds() {
+    static const std::vector<std::int32_t> thresholds =
+        Tuning::LoadFile(fs::path(KORVO_SOURCE_DIR) / "assets" / "tuning.json").StarCountForLevelup();
+    return thresholds;
+}
 
 const Content& Shipped() {
     static const Content content = PuzzleRules::Read(ShippedDb());
@@ -78,7 +87,17 @@ struct Case {
     const char* expected;  // a fragment of the violation
     bool solve = false;
     bool full = false;  // on the whole shipped content, not the sample
+    std::vector<std::int32_t> thresholds = {};  // the star totals that open levels; empty: the tuning's
 };
+
+// Every stage of a mode, in stage order.
+std::vector<Row*> ModeRows(Table& table, std::int64_t mode) {
+    std::vector<Row*> rows;
+    for (Row& row : table.rows) {
+        if (row.columns[1].integer == mode) rows.push_back(&row);
+    }
+    return rows;
+}
 
 TEST(PuzzleRulesCheck, EachBrokenRuleIsNamed) {
     ASSERT_TRUE(fs::exists(ShippedDb()));
@@ -141,9 +160,9 @@ TEST(PuzzleRulesCheck, EachBrokenRuleIsNamed) {
         {"a missing day",
          [](Content& c) { EraseIf(c.puzzlesDaily, [](const Row& r) { return r.columns[1].integer == 7; }); },
          "day 8 where day 7 comes next"},
-        {"too few days",
-         [](Content& c) { EraseIf(c.puzzlesDaily, [](const Row& r) { return r.columns[1].integer > 10; }); },
-         "10 days, at least 11"},
+        {"less than a year of daily puzzles",
+         [](Content& c) { EraseIf(c.puzzlesDaily, [](const Row& r) { return r.columns[1].integer > 364; }); },
+         "364 days, at least 365", false, true},
         {"an unknown reward type", [](Content& c) { SetText(c.puzzlesDaily.rows[4], 5, "x"); }, "is not \"h\" or \"c\""},
         {"a daily reward of nothing", [](Content& c) { c.puzzlesDaily.rows[4].columns[6].integer = 0; }, "above 0"},
         {"the tutorial coin cell covered",
@@ -167,6 +186,56 @@ TEST(PuzzleRulesCheck, EachBrokenRuleIsNamed) {
         {"too few stages",
          [](Content& c) { EraseIf(c.puzzles, [](const Row& r) { return r.columns[4].integer > 40; }); },
          "stages, at least 3334", false, true},
+        {"a stage far easier than one before it", [](Content& c) { StageRow(c.puzzles, 1, 10).columns[2].integer = 4; },
+         "ramp: advanced stage 10 needs 4 moves, more than 2 fewer than stage"},
+        {"a flat hard pack",
+         [](Content& c) {
+             for (Row* r : ModeRows(c.puzzlesHard, 1005)) r->columns[2].integer = 40;
+         },
+         "ramp: hard_005 rises 0.0 moves", false, true},
+        {"a theme in reverse order",
+         [](Content& c) {
+             std::vector<Row*> rows = ModeRows(c.puzzles, 101);
+             for (std::size_t i = 0; i < rows.size() / 2; ++i)
+                 std::swap(rows[i]->columns[2], rows[rows.size() - 1 - i]->columns[2]);
+         },
+         "ramp: paris stage", false, true},
+        {"a level that opens too early", [](Content&) {}, "opening: a player earning 3 star(s) a stage opens advanced",
+         false, true, {15, 180, 360, 600}},
+        {"a level that opens too late for the 1-star player", [](Content&) {},
+         "opening: a player earning 1 star(s) a stage opens master", false, true, {60, 400, 600, 800}},
+        {"a level the player never reaches", [](Content&) {},
+         "opening: a player earning 1 star(s) a stage clears all 250 stages of super", false, true,
+         {60, 180, 360, 2000}},
+        {"three thresholds for four levels", [](Content&) {}, "opening: 3 star thresholds for 5 levels", false, true,
+         {60, 180, 360}},
+        {"a hard stage no harder than the ultimate level",
+         [](Content& c) { StageRow(c.puzzlesHard, 1001, 1).columns[2].integer = 30; },
+         "ladder: hard_001 has a stage of 30 moves, below the", false, true},
+        {"a hard pack no harder than the one before",
+         [](Content& c) {
+             std::vector<Row*> before = ModeRows(c.puzzlesHard, 1003);
+             std::vector<Row*> pack = ModeRows(c.puzzlesHard, 1004);
+             for (std::size_t i = 0; i < pack.size(); ++i) pack[i]->columns[2] = before[i]->columns[2];
+         },
+         "ladder: hard_004", false, true},
+        {"a hard board without fixed obstacles",
+         [](Content& c) {
+             std::string& map = StageRow(c.puzzlesHard, 1002, 3).columns[3].text;
+             std::replace(map.begin(), map.end(), '#', '.');
+         },
+         "a hard board needs at least one fixed obstacle"},
+        {"a fixed obstacle in no block's way",
+         [](Content& c) {
+             // The player, one vertical obstacle to move aside, and a fixed obstacle in a corner
+             // that no block can reach.
+             using Orientation = BlockOrientation::Orientation;
+             SetText(StageRow(c.puzzlesHard, 1002, 3), 3,
+                     PuzzleRules::ToGridMap({Block(Orientation::Horizontal, Korvo::BlockType::player, 2, 0, 2),
+                                             Block(Orientation::Vertical, Korvo::BlockType::obstacle, 1, 3, 2),
+                                             Block(Orientation::Horizontal, Korvo::BlockType::obstacleFixed, 0, 0, 1)}));
+         },
+         "the fixed obstacle at row 0, column 0 is in no block's way"},
         {"levels that do not rise",
          [](Content& c) {
              for (Row& r : c.puzzles.rows)
@@ -178,13 +247,14 @@ TEST(PuzzleRulesCheck, EachBrokenRuleIsNamed) {
         SCOPED_TRACE(c.name);
         Content content = c.full ? Shipped() : Sample();
         c.breakIt(content);
-        const PuzzleRules::Report report = PuzzleRules::Check(content, c.solve);
+        const PuzzleRules::Report report =
+            PuzzleRules::Check(content, c.thresholds.empty() ? Thresholds() : c.thresholds, c.solve);
         EXPECT_TRUE(Mentions(report, c.expected)) << "violations:\n" << All(report);
     }
 }
 
 TEST(PuzzleRulesCheck, TheShippedContentNeedsNoSearchToPassTheOtherRules) {
-    const PuzzleRules::Report report = PuzzleRules::Check(Shipped(), false);
+    const PuzzleRules::Report report = PuzzleRules::Check(Shipped(), Thresholds(), false);
     EXPECT_TRUE(report.Ok()) << All(report);
 }
 

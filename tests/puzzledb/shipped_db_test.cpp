@@ -3,7 +3,9 @@
 // minimums and rewards.
 #include <gtest/gtest.h>
 
-#include "puzzle/puzzle_rules.h"
+#include "play/tuning.h"
+#include "tools/puzzlerules/db_version_record.h"
+#include "tools/puzzlerules/puzzle_rules.h"
 #include "puzzle/table_puzzle.h"
 #include "puzzledb_fixture.h"
 #include "storage/user_storage.h"
@@ -31,13 +33,29 @@ Board RawBoard(const PuzzleRules::Row& row, bool grid) {
     return TablePuzzle::PuzzleInfoBase(grid ? TablePuzzle::ConvertGridToList(map) : map, 0, 0).CreateBoard();
 }
 
+fs::path Assets() { return fs::path(KORVO_SOURCE_DIR) / "assets"; }
+
 TEST(ShippedPuzzleDb, KeepsEveryRule) {
     ASSERT_TRUE(fs::exists(ShippedDb())) << ShippedDb();
-    const PuzzleRules::Report report = PuzzleRules::Check(PuzzleRules::Read(ShippedDb()), true);
+    const Tuning tuning = Tuning::LoadFile(Assets() / Tuning::FILE_NAME);
+    const PuzzleRules::Report report =
+        PuzzleRules::Check(PuzzleRules::Read(ShippedDb()), tuning.StarCountForLevelup(), true);
     EXPECT_TRUE(report.Ok()) << report.violations.size() << " violations, first ones:\n" << Describe(report);
     EXPECT_GE(report.totalStages, PuzzleRules::kMinTotalStages);
     EXPECT_GE(report.perfectClears, PuzzleRules::kMinPerfectClears);
     EXPECT_GE(report.dailyDays, PuzzleRules::kMinDailyDays);
+}
+
+// A changed database must ship under a new data version, or installed games keep their copy.
+TEST(ShippedPuzzleDb, IsTheDatabaseRecordedForTheCurrentDataVersion) {
+    const std::int32_t version = Tuning::LoadFile(Assets() / Tuning::FILE_NAME).BundleVersion();
+    const fs::path recordFile = Assets() / DbVersionRecord::kFileName;
+    ASSERT_TRUE(fs::exists(recordFile)) << recordFile;
+    std::vector<std::string> problems;
+    const std::vector<DbVersionRecord::Entry> entries =
+        DbVersionRecord::Parse(testing_support::ReadBytes(recordFile), problems);
+    DbVersionRecord::Check(entries, version, DbVersionRecord::Sha256OfFile(ShippedDb()), problems);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 class ShippedThroughReader : public PuzzleDbTest {};

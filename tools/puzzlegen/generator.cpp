@@ -9,13 +9,18 @@
 #include <chrono>
 #include <exception>
 #include <ostream>
+#include <map>
 #include <set>
 #include <system_error>
 #include <thread>
 
+#include "platform/engine/file_system.h"
+#include "play/tuning.h"
 #include "puzzle/board_space.h"
 #include "puzzle/puzzle.h"
-#include "puzzle/puzzle_rules.h"
+#include "tools/puzzlerules/db_version_record.h"
+#include "tools/puzzlerules/fixed_obstacle_reach.h"
+#include "tools/puzzlerules/puzzle_rules.h"
 #include "puzzle/table_puzzle.h"
 #include "shared/korvo_enums.h"
 #include "tools/puzzlegen/climber.h"
@@ -63,11 +68,13 @@ ClimbGoal GoalFor(const Slot& slot, std::int32_t hardFloor) {
     if (slot.table == SlotTable::Hard) {
         goal.target = 0;
         goal.floor = hardFloor;
+        // Deep positions of the 40- and 50-move class lie in components of tens of thousands of
+        // positions; the longer deepening climbs on from the floor towards them.
         goal.maxSteps = 3000;
-        goal.deepenSteps = 500;
+        goal.deepenSteps = 1000;
         goal.patience = 200;
         goal.recipe = LayoutRecipe{9, 13, 1, 3, 35};
-        goal.maxStates = 15000;
+        goal.maxStates = 60000;
         return goal;
     }
     const std::int32_t t = slot.target;
@@ -105,6 +112,27 @@ Board ReadBack(const Slot& slot, const std::string& map) {
 std::string SlotName(const Slot& slot) {
     if (slot.table == SlotTable::Daily) return fmt::format("daily day {0} #{1}", slot.mode, slot.stageId);
     return fmt::format("{0} stage {1}", Korvo::EnumToString(static_cast<Korvo::ModeType>(slot.mode)), slot.stageId);
+}
+
+// A hard board without the fixed obstacles that are in no block's way: taking them off changes
+// no reachable position and no move count, only the component's signature, which is measured
+// again. None found when no fixed obstacle is left.
+ClimbResult WithoutIdleFixed(ClimbResult result, std::uint64_t seed, std::size_t maxStates) {
+    if (!result.found) return result;
+    const std::vector<std::size_t> idle = FixedObstacleReach::IdleObstacles(result.blocks);
+    if (idle.empty()) return result;
+    for (auto at = idle.rbegin(); at != idle.rend(); ++at) {
+        result.blocks.erase(result.blocks.begin() + static_cast<std::ptrdiff_t>(*at));
+    }
+    if (std::none_of(result.blocks.begin(), result.blocks.end(),
+                     [](const Block& b) { return b.BlockType() == Korvo::BlockType::obstacleFixed; })) {
+        return ClimbResult{};
+    }
+    Rng rng(seed);
+    const ComponentSummary summary = ExploreComponent(BoardSpace{Board(result.blocks)}, rng, maxStates, true);
+    if (summary.truncated) return ClimbResult{};
+    result.signature = summary.signature;
+    return result;
 }
 
 struct Made {
@@ -191,6 +219,11 @@ void WriteDatabase(const fs::path& file, const Plan& plan, const std::vector<Mad
     Exec(db, "COMMIT");
 }
 
+// The star totals that open levels 1-4, from the packaged tuning.
+std::vector<std::int32_t> LevelThresholds() {
+    return Tuning::LoadFile(platform::FileSystem::AssetsPath() / Tuning::FILE_NAME).StarCountForLevelup();
+}
+
 void PrintReport(const PuzzleRules::Report& report, std::ostream& log) {
     for (const auto& [mode, stats] : report.modes) {
         const std::string name = mode == static_cast<std::int32_t>(Korvo::ModeType::daily)
@@ -269,7 +302,9 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
             const std::size_t i = jobs[k].slot;
             ClimbGoal goal = GoalFor(plan.slots[i], plan.hardFloor);
             goal.avoid = &taken;
-            tried[k] = Climb(DeriveSeed(options.seed, i, static_cast<std::uint64_t>(jobs[k].attempt)), goal);
+            const std::uint64_t seed = DeriveSeed(options.seed, i, static_cast<std::uint64_t>(jobs[k].attempt));
+            tried[k] = Climb(seed, goal);
+            if (plan.slots[i].table == SlotTable::Hard) tried[k] = WithoutIdleFixed(std::move(tried[k]), seed, goal.maxStates);
         });
         // Per slot, the acceptable result of the lowest attempt.
         std::vector<int> chosen(n, -1);
@@ -314,18 +349,31 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
         pending = std::move(redo);
     }
 
-    // Hard boards: the shallowest to the first pack's first stage, the deepest to the last pack.
+    // Hard boards, shallowest first, dealt to the (pack, stage) slots in the order of
+    // 2 * pack + 3 * stage (0-based; ties to the lower pack): every stage is at least as deep as
+    // the one before it in its pack and as the same stage of the pack before, so each pack rises
+    // and is harder than the one before, while consecutive packs overlap. The stage weight above
+    // the pack weight gives each pack a wide part of the depths found, which lie thickest near
+    // the floor.
     {
         std::vector<std::size_t> hardSlots;
         for (std::size_t i = 0; i < n; ++i) {
             if (plan.slots[i].table == SlotTable::Hard) hardSlots.push_back(i);
         }
-        std::vector<std::size_t> order = hardSlots;
-        std::stable_sort(order.begin(), order.end(),
+        std::map<std::int32_t, std::int32_t> packIndex;  // mode -> 0-based pack
+        for (std::size_t i : hardSlots) packIndex.try_emplace(plan.slots[i].mode, static_cast<std::int32_t>(packIndex.size()));
+        std::vector<std::size_t> byDepth = hardSlots;
+        std::stable_sort(byDepth.begin(), byDepth.end(),
                          [&](std::size_t a, std::size_t b) { return results[a].depth < results[b].depth; });
+        std::vector<std::size_t> byRank = hardSlots;
+        auto rank = [&](std::size_t i) {
+            const std::int32_t pack = packIndex[plan.slots[i].mode];
+            return std::pair(2 * pack + 3 * (plan.slots[i].stageId - 1), pack);
+        };
+        std::stable_sort(byRank.begin(), byRank.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
         std::vector<ClimbResult> sorted;
-        for (std::size_t i : order) sorted.push_back(results[i]);
-        for (std::size_t k = 0; k < hardSlots.size(); ++k) results[hardSlots[k]] = std::move(sorted[k]);
+        for (std::size_t i : byDepth) sorted.push_back(results[i]);
+        for (std::size_t k = 0; k < byRank.size(); ++k) results[byRank[k]] = std::move(sorted[k]);
     }
 
     // The minimum of every board is the game's own search on the board the reader builds.
@@ -360,7 +408,15 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
         log << "puzzlegen: " << e.what() << '\n';
         return 2;
     }
-    const PuzzleRules::Report report = PuzzleRules::Check(PuzzleRules::Read(temp), true, threads);
+    PuzzleRules::Report report;
+    try {
+        report = PuzzleRules::Check(PuzzleRules::Read(temp), LevelThresholds(), true, threads);
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        log << "puzzlegen: cannot check the new database: " << e.what() << '\n';
+        return 2;
+    }
     PrintReport(report, log);
     if (!report.Ok()) {
         std::error_code ignored;
@@ -378,13 +434,19 @@ int Generate(const GenerateOptions& options, std::ostream& log) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     log << fmt::format("puzzlegen: wrote {0} ({1} bytes) in {2:.0f} s\n", options.out.string(),
                        fs::file_size(options.out), seconds);
+    // The packaged database ships under a data version of its own.
+    std::error_code ignored;
+    if (fs::equivalent(options.out, platform::FileSystem::AssetsPath() / "puzzles.db", ignored)) {
+        return DbVersionRecord::RecordDatabase(options.out, platform::FileSystem::AssetsPath() / Tuning::FILE_NAME,
+                                 platform::FileSystem::AssetsPath() / DbVersionRecord::kFileName, log);
+    }
     return 0;
 }
 
 int Validate(const fs::path& file, unsigned threads, std::ostream& log) {
     PuzzleRules::Report report;
     try {
-        report = PuzzleRules::Check(PuzzleRules::Read(file), true, ThreadCount(threads));
+        report = PuzzleRules::Check(PuzzleRules::Read(file), LevelThresholds(), true, ThreadCount(threads));
     } catch (const std::exception& e) {
         log << "puzzlegen: cannot read " << file.string() << ": " << e.what() << '\n';
         return 2;

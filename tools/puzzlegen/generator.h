@@ -1,10 +1,11 @@
 #pragma once
 // Builds the puzzle database: every slot of the plan gets a board from its own climb (seeded by
 // the generator seed and the slot, so the result does not depend on the number of threads),
-// boards of one component are never used twice, hard boards are sorted so that difficulty
-// rises through the packs, and every minimum move count is the game's own search result on the
-// board as the game's reader decodes it. The file is written beside the target, validated
-// against every rule and only then renamed into place.
+// boards of one component are never used twice, hard boards lose the fixed obstacles that are in
+// no block's way and are dealt so that difficulty rises within and through the packs, and every
+// minimum move count is the game's own search result on the board as the game's reader decodes
+// it. The file is written beside the target, validated against every rule and only then renamed
+// into place; the packaged file is then recorded under its data version.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>

@@ -4,6 +4,10 @@
 //                                                        packaged assets' puzzles.db)
 //   puzzlegen --validate FILE [--threads N]              check FILE against every rule
 //
+// Both check against the level thresholds of the packaged assets' tuning.json. Writing the
+// packaged database also records it in assets/puzzles_versions.txt, raising bundleVersion in
+// tuning.json when the database changed.
+//
 // Exit status: 0 done, 1 a rule is broken, 2 any other failure.
 #include <cstdlib>
 #include <iostream>

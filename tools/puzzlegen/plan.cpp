@@ -10,23 +10,34 @@ namespace {
 using Orientation = BlockOrientation::Orientation;
 using Korvo::BlockType;
 
+// A level's wanted min moves, rising piecewise linearly through knots (stage, moves). The knots
+// follow the level opening (tuning.json starCountForLevelup 60, 180, 360, 600): the first stage of
+// a level sits within two moves of where a player stands who plays in order when it opens, with
+// 3 stars a clear (after a third of the stars' worth of stages) or 1 star a clear (after all of
+// it); the rest of the level climbs on for the players who stay.
+struct Knot {
+    std::int32_t stage;
+    std::int32_t moves;
+};
 struct LevelPlan {
     Korvo::ModeType mode;
     std::int32_t count;
-    std::int32_t lo;
-    std::int32_t hi;
+    std::vector<Knot> knots;
 };
 
-constexpr LevelPlan kLevels[] = {
-    {Korvo::ModeType::beginner, 600, 2, 8}, {Korvo::ModeType::advanced, 600, 8, 14},
-    {Korvo::ModeType::master, 500, 14, 22}, {Korvo::ModeType::super, 250, 22, 30},
-    {Korvo::ModeType::ultimate, 150, 30, 35},
+const LevelPlan kLevels[] = {
+    {Korvo::ModeType::beginner, 600, {{4, 3}, {20, 6}, {60, 8}, {600, 11}}},  // stages 1-3: the tutorials
+    {Korvo::ModeType::advanced, 600, {{1, 7}, {40, 10}, {120, 12}, {600, 16}}},
+    {Korvo::ModeType::master, 500, {{1, 11}, {60, 15}, {180, 17}, {500, 22}}},
+    {Korvo::ModeType::super, 250, {{1, 16}, {80, 20}, {240, 22}, {250, 23}}},
+    {Korvo::ModeType::ultimate, 150, {{1, 21}, {150, 33}}},
 };
 constexpr std::int32_t kThemeStages = 60;
-constexpr std::int32_t kThemeLo = 4;
-constexpr std::int32_t kThemeHi = 24;
+constexpr std::int32_t kThemeLo = 4;   // stage 1
+constexpr std::int32_t kThemeHi = 22;  // the last stage, before the spread
+constexpr std::int32_t kThemeSpread = 1;
 constexpr std::int32_t kHardStages = 15;
-constexpr std::int32_t kDailyDays = 60;
+constexpr std::int32_t kDailyDays = 366;
 
 Block H(BlockType type, std::int32_t row, std::int32_t col, std::int32_t length) {
     return Block(Orientation::Horizontal, type, row, col, length);
@@ -60,11 +71,19 @@ std::int32_t HardReward(std::int32_t id) {
     return (id / 5) % 2 == 1 ? 2 : -50;
 }
 
-// Targets rising evenly from lo to hi over count stages.
-std::int32_t Ramp(std::int32_t lo, std::int32_t hi, std::int32_t i, std::int32_t count) {
-    const std::int64_t span = hi - lo + 1;
-    const auto t = static_cast<std::int32_t>(lo + span * i / count);
-    return t > hi ? hi : t;
+// The knots' line at a stage, rounded to the nearest move.
+std::int32_t Ramp(const std::vector<Knot>& knots, std::int32_t stage) {
+    if (stage <= knots.front().stage) return knots.front().moves;
+    for (std::size_t k = 1; k < knots.size(); ++k) {
+        const Knot& a = knots[k - 1];
+        const Knot& b = knots[k];
+        if (stage <= b.stage) {
+            const std::int64_t num = static_cast<std::int64_t>(b.moves - a.moves) * (stage - a.stage);
+            const std::int64_t den = b.stage - a.stage;
+            return a.moves + static_cast<std::int32_t>((2 * num + den) / (2 * den));
+        }
+    }
+    return knots.back().moves;
 }
 
 }  // namespace
@@ -87,22 +106,24 @@ Plan MakePlan(std::uint64_t seed) {
             }
             first = 4;
         }
-        const std::int32_t ramped = level.count - first + 1;
         for (std::int32_t id = first; id <= level.count; ++id) {
             Slot slot;
             slot.mode = mode;
             slot.stageId = id;
-            slot.target = Ramp(level.lo, level.hi, id - first, ramped);
+            slot.target = Ramp(level.knots, id);
             slot.reward = StageReward(id);
             plan.slots.push_back(std::move(slot));
         }
     }
+    // Themes: a ramp from kThemeLo to kThemeHi, each inner stage up to kThemeSpread off the line.
+    const std::vector<Knot> themeRamp = {{1, kThemeLo}, {kThemeStages, kThemeHi}};
     for (Korvo::ModeType theme : Korvo::EnumUtil::GetAllThemeType()) {
         for (std::int32_t id = 1; id <= kThemeStages; ++id) {
             Slot slot;
             slot.mode = static_cast<std::int32_t>(theme);
             slot.stageId = id;
-            slot.target = rng.Range(kThemeLo, kThemeHi);
+            slot.target = Ramp(themeRamp, id);
+            if (id > 1 && id < kThemeStages) slot.target += rng.Range(-kThemeSpread, kThemeSpread);
             slot.reward = StageReward(id);
             plan.slots.push_back(std::move(slot));
         }

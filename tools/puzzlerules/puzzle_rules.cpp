@@ -1,4 +1,4 @@
-#include "puzzle/puzzle_rules.h"
+#include "tools/puzzlerules/puzzle_rules.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +15,8 @@
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
 #include "storage/sqlite_util.h"
+#include "tools/puzzlerules/difficulty_rules.h"
+#include "tools/puzzlerules/fixed_obstacle_reach.h"
 
 namespace {
 
@@ -176,21 +178,22 @@ struct Item {
 
 PuzzleRules::Band PuzzleRules::StageBand(Korvo::ModeType mode, std::int32_t stageId) {
     using Korvo::ModeType;
+    // Wide bands that overlap: each level starts near where the player stands when it opens.
     switch (mode) {
         case ModeType::beginner:
-            return stageId >= 1 && stageId <= kTutorialStages ? Band{1, 2} : Band{2, 8};
+            return stageId >= 1 && stageId <= kTutorialStages ? Band{1, 2} : Band{2, 11};
         case ModeType::advanced:
-            return {8, 14};
+            return {6, 16};
         case ModeType::master:
-            return {14, 22};
+            return {10, 22};
         case ModeType::super:
-            return {22, 30};
+            return {14, 26};
         case ModeType::ultimate:
-            return {30, kNoUpperBound};
+            return {20, 36};
         default:
             break;
     }
-    if (Korvo::EnumUtil::IsTheme(mode)) return {4, 24};
+    if (Korvo::EnumUtil::IsTheme(mode)) return {3, 24};
     if (IsHardMode(static_cast<std::int32_t>(mode))) return {30, kNoUpperBound};
     return {1, kNoUpperBound};
 }
@@ -301,7 +304,8 @@ PuzzleRules::Content PuzzleRules::Read(const std::filesystem::path& file) {
     return content;
 }
 
-PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsigned threads) {
+PuzzleRules::Report PuzzleRules::Check(const Content& content, const std::vector<std::int32_t>& levelThresholds,
+                                       bool solve, unsigned threads) {
     Report report;
     auto violation = [&](std::string text) { report.violations.push_back(std::move(text)); };
 
@@ -523,7 +527,35 @@ PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsig
         }
     };
     rising(Korvo::EnumUtil::GetAllLevelType(), true);
-    rising(Korvo::EnumUtil::GetAllHardType(), false);
+
+    // The difficulty through the stages: ramps, level opening, the hard-pack ladder.
+    {
+        std::map<std::int32_t, DifficultyRules::ModeMoves> byMode;
+        for (const Item& item : items) {
+            if (!item.stage) continue;
+            DifficultyRules::ModeMoves& m = byMode[item.mode];
+            if (m.name.empty()) m.name = Korvo::EnumToString(static_cast<Korvo::ModeType>(item.mode));
+            m.moves.push_back(item.storedMin);
+        }
+        auto modeMoves = [&](Korvo::ModeType mode) {
+            DifficultyRules::ModeMoves& m = byMode[static_cast<std::int32_t>(mode)];
+            if (m.name.empty()) m.name = Korvo::EnumToString(mode);
+            return m;
+        };
+        std::vector<std::string> problems;
+        std::vector<DifficultyRules::ModeMoves> levels;
+        for (Korvo::ModeType mode : Korvo::EnumUtil::GetAllLevelType()) levels.push_back(modeMoves(mode));
+        std::vector<DifficultyRules::ModeMoves> packs;
+        for (Korvo::ModeType mode : Korvo::EnumUtil::GetAllHardType()) packs.push_back(modeMoves(mode));
+        for (const DifficultyRules::ModeMoves& m : levels) DifficultyRules::CheckRamp(m, DifficultyRules::kLevelRise, problems);
+        for (Korvo::ModeType mode : Korvo::EnumUtil::GetAllThemeType()) {
+            DifficultyRules::CheckRamp(modeMoves(mode), DifficultyRules::kLevelRise, problems);
+        }
+        for (const DifficultyRules::ModeMoves& m : packs) DifficultyRules::CheckRamp(m, DifficultyRules::kHardRise, problems);
+        DifficultyRules::CheckLevelOpening(levels, levelThresholds, problems);
+        DifficultyRules::CheckHardLadder(levels.back(), packs, problems);
+        for (std::string& p : problems) violation(std::move(p));
+    }
 
     // Board rules, tutorial rules, bands and duplicates.
     std::unordered_map<std::string, std::string> keys;
@@ -535,6 +567,13 @@ PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsig
         if (!problems.empty()) {
             item.boardOk = false;
             continue;
+        }
+        if (IsHardMode(item.mode)) {
+            const auto& blocks = item.board.Blocks();
+            if (std::none_of(blocks.begin(), blocks.end(),
+                             [](const Block& b) { return b.BlockType() == Korvo::BlockType::obstacleFixed; })) {
+                violation(fmt::format("{0}: a hard board needs at least one fixed obstacle", item.where));
+            }
         }
         const auto [at, fresh] = keys.emplace(item.board.ID(), item.where);
         if (!fresh) violation(fmt::format("{0}: the same board as {1}", item.where, at->second));
@@ -554,17 +593,22 @@ PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsig
         }
     }
 
-    // The stored minimum must be the game's own search result.
+    // The stored minimum must be the game's own search result, and every fixed obstacle must be
+    // in the way of some block.
     std::vector<std::int32_t> solved(items.size(), -2);
     std::vector<std::string> failures(items.size());
-    if (solve) {
+    std::vector<std::vector<std::size_t>> idle(items.size());
+    {
         std::atomic<std::size_t> next{0};
         auto work = [&] {
             for (std::size_t i = next++; i < items.size(); i = next++) {
                 if (!items[i].boardOk) continue;
                 try {
-                    const std::shared_ptr<BoardSolution> solution = Puzzle::FindSolutionBFS(items[i].board);
-                    solved[i] = solution ? solution->MoveCount() : -1;
+                    if (IsHardMode(items[i].mode)) idle[i] = FixedObstacleReach::IdleObstacles(items[i].board.Blocks());
+                    if (solve) {
+                        const std::shared_ptr<BoardSolution> solution = Puzzle::FindSolutionBFS(items[i].board);
+                        solved[i] = solution ? solution->MoveCount() : -1;
+                    }
                 } catch (const std::exception& e) {
                     failures[i] = e.what();
                 }
@@ -578,14 +622,22 @@ PuzzleRules::Report PuzzleRules::Check(const Content& content, bool solve, unsig
         for (std::thread& t : pool) t.join();
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t index : idle[i]) {
+            const Block& b = items[i].board.Blocks()[index];
+            violation(fmt::format("{0}: the fixed obstacle at row {1}, column {2} is in no block's way (no block can "
+                                  "reach its cell without it)",
+                                  items[i].where, b.Row(), b.Column()));
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (!item.boardOk) continue;
         bool perfectPossible = true;
-        if (solve) {
-            if (!failures[i].empty()) {
-                violation(fmt::format("{0}: the search failed: {1}", item.where, failures[i]));
-                perfectPossible = false;
-            } else if (solved[i] < 0) {
+        if (!failures[i].empty()) {
+            violation(fmt::format("{0}: the search failed: {1}", item.where, failures[i]));
+            perfectPossible = false;
+        } else if (solve) {
+            if (solved[i] < 0) {
                 violation(fmt::format("{0}: the board has no solution", item.where));
                 perfectPossible = false;
             } else if (solved[i] != item.storedMin) {

@@ -1,6 +1,7 @@
 #pragma once
-// The rules a puzzle database must keep for the game to run on it, in one place for the
-// generator's validation and for the tests that check the shipped file.
+// The rules a puzzle database must keep for the game to run on it and to play well, in one place
+// for the generator's validation and for the tests that check the shipped file. A developer
+// tool: the game itself does not link it.
 //
 // Tables (columns read by position; column 0 an ascending INTEGER PRIMARY KEY, no indexes):
 //   puzzles        mode (0-4, 101-117) | min moves | map, list form | stage id | reward
@@ -8,15 +9,18 @@
 //   puzzles_daily  day (1..D)          | min moves | map, list form | index in day (1..3) |
 //                  reward type "h"/"c" | amount
 // Every one of the 40 stage modes has rows; its stage ids run 1..N in row order. Days run
-// 1..D without gaps, D >= 11, exactly 3 puzzles a day.
+// 1..D without gaps, D >= 365 (a year of daily puzzles), exactly 3 puzzles a day.
 //
 // Boards: the player block horizontal, length 2, row 2, column 0-3; movable obstacles of
-// length 2 or 3; one-cell fixed obstacles only in hard packs; all inside the board without
+// length 2 or 3; one-cell fixed obstacles only in hard packs, at least one on every hard board,
+// each of them in the way of some block (FixedObstacleReach); all inside the board without
 // overlaps; solvable, with the stored min moves equal to Puzzle::FindSolutionBFS's count (>= 1);
 // no two puzzles with the same board key. Beginner stages 1-3 (the tutorials) take 1-2 moves
 // and stage 3 leaves cell (row 5, column 1) free for the tutorial coin. Min moves keep to the
-// difficulty band of their mode, and the mean difficulty rises through the levels (strictly)
-// and through the hard packs. At least 3,334 stages and 1,200 stages that can be cleared
+// difficulty band of their mode, the mean difficulty rises through the levels (strictly), and
+// the difficulty runs through the stages as DifficultyRules says: a ramp in every mode, levels
+// that open near the difficulty the player has reached, hard packs above the ultimate level
+// and rising pack by pack. At least 3,334 stages and 1,200 stages that can be cleared
 // perfectly.
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +39,7 @@ public:
 
     static constexpr std::int32_t kMinTotalStages = 3334;
     static constexpr std::int32_t kMinPerfectClears = 1200;
-    static constexpr std::int32_t kMinDailyDays = 11;
+    static constexpr std::int32_t kMinDailyDays = 365;
     static constexpr std::int32_t kPuzzlesPerDay = 3;
     static constexpr std::int32_t kTutorialStages = 3;
     // Board cell the coin tutorial of beginner stage 3 puts its coin on.
@@ -116,8 +120,10 @@ public:
         bool Ok() const { return violations.empty(); }
     };
 
-    // Checks every rule above; solve re-solves every board with the game's search (threads:
+    // Checks every rule above; levelThresholds are the tuning's starCountForLevelup (the star
+    // totals that open levels 1-4). solve re-solves every board with the game's search (threads:
     // worker threads for that, 0 for one per core). Never raises for bad content: each problem
     // is a violation text naming the table, the row and the rule.
-    static Report Check(const Content& content, bool solve = true, unsigned threads = 0);
+    static Report Check(const Content& content, const std::vector<std::int32_t>& levelThresholds, bool solve = true,
+                        unsigned threads = 0);
 };
