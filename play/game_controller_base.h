@@ -142,6 +142,8 @@ public:
 protected:
     // The hint button's pause state (the hint button is wired by the layers above).
     virtual void PauseHintButton() {}
+    // Starts the hint mode through the hint button at no cost (wired by the hint layer).
+    virtual void UseHint() {}
     // Restart after the retry confirmation: the interstitial step, then the same stage again.
     void OnTryRetry();
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/seam_slot.h"
 #include "platform/engine/node.h"
@@ -47,6 +48,17 @@ public:
     virtual bool OpenPopup(Korvo::PopupType type, std::function<void()> onClose = {}) = 0;
     // Registers the ad guard's callbacks (true: for an interstitial).
     virtual void RegistAdsCallbacks(bool interstitial) = 0;
+
+    // The calls of the level controller. Each answers quietly unless an implementation
+    // overrides it: no name, no label, nothing run.
+    // The mode's display name in the current language.
+    virtual std::string GetModeName(Korvo::ModeType /*mode*/) { return {}; }
+    // The current mode's best-moves label (null when the scene wired none).
+    virtual platform::ui::Label* GetLabel_BestMove() { return nullptr; }
+    // The after-clear chain of a level, theme or hard stage.
+    virtual void HandleClearStage(Korvo::GameClearResult /*result*/) {}
+    // Switches to another screen.
+    virtual void ChangeTo(Korvo::SceneType /*scene*/) {}
 
     static std::shared_ptr<StageGameManager> Current();
     static bool IsInstalled();
@@ -155,6 +167,8 @@ class StageTutorials {
 public:
     virtual ~StageTutorials() = default;
     virtual void Init() = 0;
+    // Shows the hint tutorial (beginner stage 2 while it is not done); nothing by default.
+    virtual void ShowHintTutorial() {}
 
     static std::shared_ptr<StageTutorials> Current();
     static bool IsInstalled();

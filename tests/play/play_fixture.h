@@ -22,6 +22,7 @@
 #include "play/play_state.h"
 #include "play/stage_seams.h"
 #include "puzzle/table_puzzle.h"
+#include "puzzle/table_stage.h"
 #include "puzzledb/puzzledb_fixture.h"
 #include "storage/user_storage.h"
 
@@ -75,6 +76,8 @@ protected:
         std::filesystem::copy_file(shipped / "tuning.json", AssetsFolder() / "tuning.json");
         table = platform::Node::Create("Tables")->AddComponent<TablePuzzle>();
         table->Init("puzzles.db", true);
+        stages = platform::Node::Create("Stages")->AddComponent<TableStage>();
+        stages->Set();
         pool = platform::Node::Create("Pool")->AddComponent<GameBlockPool>();
         pool->layouts = &layouts_;
         manager->pool = pool;
@@ -162,6 +165,7 @@ protected:
     std::shared_ptr<RecordingGameManager> manager = std::make_shared<RecordingGameManager>();
     Korvo::ScopedSeam<StageGameManager> managerSeam_{manager};
     TablePuzzle* table = nullptr;
+    TableStage* stages = nullptr;
     GameBlockPool* pool = nullptr;
     TestController* controller = nullptr;
 };
