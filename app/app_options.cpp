@@ -17,10 +17,11 @@ long long ParseCount(std::string_view text, const char* what) {
 }  // namespace
 
 const char* AppUsage() {
-    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png]\n"
+    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png [--stage MODE:ID]]\n"
            "  --frames N        quit after N frames (off-screen: render N frames, default 30)\n"
            "  --size WxH        window or picture size in pixels (portrait 450x800 by default)\n"
-           "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n";
+           "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
+           "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -46,10 +47,19 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             if (w > 8192 || h > 8192) throw UsageError("--size: at most 8192 pixels a side");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--stage") {
+            const std::string_view v = value("--stage");
+            const auto colon = v.find(':');
+            if (colon == std::string_view::npos || colon == 0)
+                throw UsageError("--stage needs MODE:ID, such as beginner:1");
+            const long long id = ParseCount(v.substr(colon + 1), "--stage");
+            if (id > 1000000) throw UsageError("--stage: no stage has the id " + std::to_string(id));
+            o.stage = AppOptions::Stage{std::string(v.substr(0, colon)), static_cast<std::int32_t>(id)};
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");
         }
     }
+    if (o.stage && !o.offscreenFile) throw UsageError("--stage draws off-screen: give --offscreen FILE.png too");
     return o;
 }
 

@@ -6,6 +6,9 @@
 //   korvo_slide --offscreen out.png    no window: runs 30 frames (or --frames) and writes the
 //                                      last one to out.png
 //   korvo_slide --size 720x1280        the window's (or the picture's) size
+//   korvo_slide --offscreen out.png --stage beginner:1
+//                                      draws that stage's board as the play core sets it up
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,12 @@ struct AppOptions {
     int width = 0;          // 0: the default size
     int height = 0;
     bool help = false;
+    // --stage MODE:ID (off-screen only): the mode's member name and the stage id.
+    struct Stage {
+        std::string mode;
+        std::int32_t id = 0;
+    };
+    std::optional<Stage> stage;
 };
 
 // Raises UsageError on a bad command line.

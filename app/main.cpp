@@ -7,7 +7,9 @@
 
 #include "app/app_options.h"
 #include "app/placeholder_scene.h"
+#include "app/stage_shot.h"
 #include "platform/audio/audio.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/services/ad_video_overlay.h"
 #include "platform/services/game_services_overlay.h"
@@ -15,6 +17,7 @@
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
 #include "services/service_seams.h"
+#include "shared/enum_names.h"
 
 namespace {
 
@@ -24,7 +27,15 @@ int RunOffscreen(const korvo_app::AppOptions& o) {
     auto clock = std::make_shared<FakeMonotonicClock>();
     Time::SetClock(clock);
     sdl::OffscreenRenderer out(o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
-    SceneManager::Load(korvo_app::kPlaceholderScene);
+    std::unique_ptr<korvo_app::StageShot> shot;
+    if (o.stage) {
+        const auto mode = Korvo::EnumTryParse<Korvo::ModeType>(o.stage->mode);
+        if (!mode) throw korvo_app::UsageError("--stage: no mode is called \"" + o.stage->mode + "\"");
+        Screen::SetSize(out.Width(), out.Height());
+        shot = std::make_unique<korvo_app::StageShot>(*mode, o.stage->id);
+    } else {
+        SceneManager::Load(korvo_app::kPlaceholderScene);
+    }
     const long long frames = o.frames > 0 ? o.frames : 30;
     for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) {
         clock->Advance(1.0 / 60.0);

@@ -7,7 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/engine_time.h"
 #include "platform/runtime/numeric.h"
-#include "platform/ui/sprite.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/ui/value_tween.h"
 #include "play/block_state.h"
 #include "play/game_controller_base.h"
@@ -78,12 +78,7 @@ void BlockMovement::ChangeState(StateType type) {
 
 platform::Vector3 BlockMovement::GetBodyCenterPos() const {
     if (auto* body = bodyRenderer.Get()) {
-        if (auto* sprite = body->GetComponent<platform::ui::Sprite>()) {
-            const auto corners = sprite->WorldCorners();
-            platform::Vector3 sum;
-            for (const auto& c : corners) sum = sum + c;
-            return sum * 0.25f;
-        }
+        if (auto* sprite = body->GetComponent<platform::SpriteRenderer>()) return sprite->Bounds().center;
         return body->Position();
     }
     return node()->Position();

@@ -6,7 +6,7 @@
 #include "foundation/seam_slot.h"
 #include "platform/layout/layout_library.h"
 #include "platform/runtime/errors.h"
-#include "platform/ui/sprite.h"
+#include "platform/engine/sprite_renderer.h"
 #include "play/block_theme_infos.h"
 #include "play/hint_block.h"
 #include "play/tuning.h"
@@ -82,7 +82,7 @@ void GameBlockPool::CreateHintBlock() {
         ghost->SetActive(true);
         ghost->SetPosition(HintBlock::kParkPosition);
         // Beneath the blocks.
-        for (auto* sprite : ghost->GetComponentsInChildren<platform::ui::Sprite>(true)) sprite->SetDepth(-1);
+        for (auto* sprite : ghost->GetComponentsInChildren<platform::SpriteRenderer>(true)) sprite->SetSortingOrder(-1);
         *slot = ghost;
     }
 }

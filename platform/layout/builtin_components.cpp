@@ -1,9 +1,17 @@
 #include "platform/layout/builtin_components.h"
 
+#include <cmath>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/camera.h"
+#include "platform/engine/clip_animation.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/collider.h"
 #include "platform/layout/component_registry.h"
 #include "platform/ui/button.h"
@@ -358,11 +366,130 @@ void RegisterEngine() {
     });
 }
 
+// The clips of a ClipAnimation:
+//   "clips": [{"name": "Glow", "length": 0.25, "wrapMode": "Once",
+//              "curves": [{"path": "Glow", "property": "ColorA", "keys": [[0, 0.5], [0.25, 0]]}]}]
+std::vector<std::shared_ptr<AnimationClip>> ReadClips(PropertyReader& r) {
+    std::vector<std::shared_ptr<AnimationClip>> clips;
+    const nlohmann::json* list = r.Json("clips");
+    if (!list) return clips;
+    if (!list->is_array()) r.Fail("clips", "expected an array of clips");
+    static const std::pair<std::string_view, WrapMode> kWraps[] = {
+        {"Default", WrapMode::Default}, {"Once", WrapMode::Once}, {"Loop", WrapMode::Loop},
+        {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
+    static const std::pair<std::string_view, AnimatedProperty> kProps[] = {
+        {"LocalPositionX", AnimatedProperty::LocalPositionX}, {"LocalPositionY", AnimatedProperty::LocalPositionY},
+        {"LocalPositionZ", AnimatedProperty::LocalPositionZ}, {"LocalEulerX", AnimatedProperty::LocalEulerX},
+        {"LocalEulerY", AnimatedProperty::LocalEulerY},       {"LocalEulerZ", AnimatedProperty::LocalEulerZ},
+        {"LocalScaleX", AnimatedProperty::LocalScaleX},       {"LocalScaleY", AnimatedProperty::LocalScaleY},
+        {"LocalScaleZ", AnimatedProperty::LocalScaleZ},       {"Active", AnimatedProperty::Active},
+        {"ColorR", AnimatedProperty::ColorR},                 {"ColorG", AnimatedProperty::ColorG},
+        {"ColorB", AnimatedProperty::ColorB},                 {"ColorA", AnimatedProperty::ColorA}};
+    auto number = [&](const nlohmann::json& v, const std::string& where) {
+        if (!v.is_number()) r.Fail("clips", where + ": expected a number");
+        const float f = v.get<float>();
+        if (!std::isfinite(f)) r.Fail("clips", where + ": expected a finite number");
+        return f;
+    };
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& c = (*list)[i];
+        const std::string at = "clip " + std::to_string(i);
+        if (!c.is_object()) r.Fail("clips", at + ": expected an object");
+        for (const auto& item : c.items())
+            if (item.key() != "name" && item.key() != "length" && item.key() != "wrapMode" && item.key() != "curves")
+                r.Fail("clips", at + ": unknown key \"" + item.key() + "\"");
+        if (!c.contains("name") || !c["name"].is_string() || c["name"].get<std::string>().empty())
+            r.Fail("clips", at + ": expected a name");
+        const float length = c.contains("length") ? number(c["length"], at + " length") : 0.0f;
+        if (length < 0.0f) r.Fail("clips", at + ": length must be at least 0");
+        WrapMode wrap = WrapMode::Default;
+        if (c.contains("wrapMode")) {
+            const nlohmann::json& w = c["wrapMode"];
+            bool found = false;
+            for (const auto& [name, mode] : kWraps)
+                if (w.is_string() && w.get<std::string>() == name) {
+                    wrap = mode;
+                    found = true;
+                }
+            if (!found) r.Fail("clips", at + ": unknown wrap mode");
+        }
+        auto clip = std::make_shared<AnimationClip>(c["name"].get<std::string>(), length, wrap);
+        if (c.contains("curves")) {
+            const nlohmann::json& curves = c["curves"];
+            if (!curves.is_array()) r.Fail("clips", at + ": curves must be an array");
+            for (std::size_t k = 0; k < curves.size(); ++k) {
+                const nlohmann::json& cv = curves[k];
+                const std::string cat = at + " curve " + std::to_string(k);
+                if (!cv.is_object()) r.Fail("clips", cat + ": expected an object");
+                for (const auto& item : cv.items())
+                    if (item.key() != "path" && item.key() != "property" && item.key() != "keys")
+                        r.Fail("clips", cat + ": unknown key \"" + item.key() + "\"");
+                std::string path;
+                if (cv.contains("path")) {
+                    if (!cv["path"].is_string()) r.Fail("clips", cat + ": path must be text");
+                    path = cv["path"].get<std::string>();
+                }
+                std::optional<AnimatedProperty> prop;
+                if (cv.contains("property") && cv["property"].is_string())
+                    for (const auto& [name, p] : kProps)
+                        if (cv["property"].get<std::string>() == name) prop = p;
+                if (!prop) r.Fail("clips", cat + ": unknown or missing property");
+                if (!cv.contains("keys") || !cv["keys"].is_array() || cv["keys"].empty())
+                    r.Fail("clips", cat + ": expected keys [[time, value], ...]");
+                std::vector<Keyframe> keys;
+                for (const nlohmann::json& key : cv["keys"]) {
+                    if (!key.is_array() || key.size() != 2) r.Fail("clips", cat + ": a key is [time, value]");
+                    keys.push_back({number(key[0], cat + " time"), number(key[1], cat + " value")});
+                }
+                clip->AddCurve(std::move(path), *prop, AnimationCurve(std::move(keys)));
+            }
+        }
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+void RegisterWorld() {
+    Registry::Register<SpriteRenderer>("SpriteRenderer", [](PropertyReader& r) {
+        AtlasSprite sprite;
+        sprite.atlas = r.String("atlas");
+        sprite.name = r.Sprite("sprite", sprite.atlas);
+        sprite.pixelsPerUnit = r.Float("pixelsPerUnit", 100.0f, 0.0f);
+        if (!(sprite.pixelsPerUnit > 0.0f)) r.Fail("pixelsPerUnit", "must be more than 0");
+        sprite.rect = r.Rect("rect", {0, 0, 64, 64});
+        const std::vector<float> border = r.Floats("border", 4, 4, 0.0f);
+        if (!border.empty()) sprite.border = {border[0], border[1], border[2], border[3]};
+        const SpriteDrawMode mode = r.Enum("drawMode", SpriteDrawMode::Simple,
+                                           {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}});
+        const Vector2 size = r.Vec2("size", sprite.UnitSize(), 0.0f);
+        const ui::Color color = r.Color("color", ui::Color{});
+        const int sortingOrder = r.Int("sortingOrder", 0);
+        const int queue = r.Int("renderQueue", kDefaultRenderQueue);
+        return [=](SpriteRenderer& s, const InstanceContext&) {
+            s.SetSprite(sprite);
+            s.SetDrawMode(mode);
+            s.SetSize(size);
+            s.SetColor(color);
+            s.SetSortingOrder(sortingOrder);
+            for (Material& m : s.Materials()) m.renderQueue = queue;
+        };
+    });
+
+    Registry::Register<ClipAnimation>("ClipAnimation", [](PropertyReader& r) {
+        const std::vector<std::shared_ptr<AnimationClip>> clips = ReadClips(r);
+        return [clips](ClipAnimation& a, const InstanceContext&) {
+            // Clips are shared data, as in the engine: every instance plays the same curves.
+            for (const auto& c : clips) a.AddClip(c);
+        };
+    });
+}
+
 }  // namespace
 
 void RegisterBuiltinComponents() {
     RegisterUi();
     RegisterEngine();
+    RegisterWorld();
 }
 
 }  // namespace platform::layout::detail

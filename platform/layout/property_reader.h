@@ -136,6 +136,10 @@ public:
     std::string Font(std::string_view key, std::string fallback);
     std::string Sound(std::string_view key);
 
+    // The raw value of a key for structured properties (an animation's clips), marked read;
+    // null when absent. The caller checks its shape and reports with Fail.
+    const nlohmann::json* Json(std::string_view key) { return Find(key); }
+
     // Raises a LayoutError at a property (for checks the typed calls cannot make).
     [[noreturn]] void Fail(std::string_view key, std::string detail) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/camera.h"
 #include "platform/sdl/surface_blend.h"
@@ -160,8 +161,13 @@ struct UiRenderer::Frame {
     float height = 0;          // the target's height
     bool clipOn = false;
     SDL_Rect clip{};
+    const Camera* camera = nullptr;  // the main world camera; null: the default view
 
     Pt ToTarget(const Vector2& ui) const { return {offX + ui.x * scale, height - (offY + ui.y * scale)}; }
+    Pt WorldToTarget(const Vector3& world) const {
+        const Vector3 s = camera ? camera->WorldToScreenPoint(world) : WorldToScreen(world);
+        return {s.x, height - s.y};
+    }
 };
 
 UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog)
@@ -172,9 +178,12 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog)
 
 UiRenderer::~UiRenderer() = default;
 
-void UiRenderer::Draw(const ui::DrawList& list) {
+void UiRenderer::Draw(const ui::DrawList& list) { Draw(list, VisibleSprites()); }
+
+void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& world) {
     stats_ = {};
     Frame f;
+    f.camera = world.empty() ? nullptr : Camera::Main();
     f.scale = UiCamera::Scale();
     const Vector2 origin = UiCamera::UiToScreen({0, 0});
     f.offX = origin.x;
@@ -188,10 +197,24 @@ void UiRenderer::Draw(const ui::DrawList& list) {
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+    // World sprites of queue q go after the UI draw call of queue q.
+    std::size_t next = 0;
+    auto drawWorldBelow = [&](long long queue) {
+        while (next < world.size() && world[next].renderQueue < queue) {
+            if (f.clipOn) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                f.clipOn = false;
+            }
+            DrawWorldSprite(world[next++], f);
+        }
+    };
     for (const ui::DrawCommand& c : list.Commands()) {
+        drawWorldBelow(c.renderQueue);
         ++stats_.commands;
         DrawCommand(c, f);
+        drawWorldBelow(static_cast<long long>(c.renderQueue) + 1);
     }
+    drawWorldBelow(std::numeric_limits<long long>::max());
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_->EndFrame();
     texts_->EndFrame();
@@ -356,6 +379,64 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     const Raster* r = textures_->Sprite(c.atlas, c.sprite, pxW, pxH);
     if (!r) return drawPlaceholder();
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
+}
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+
+void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
+    if (!d.sprite || d.sprite->Empty()) return;
+    // The drawn rectangle's corners: scaled, rotated (a rotation about y mirrors it on screen),
+    // then moved, as the node's world transform does.
+    const float hx = d.unitSize.x * 0.5f * d.scale.x, hy = d.unitSize.y * 0.5f * d.scale.y;
+    auto corner = [&](float x, float y) { return f.WorldToTarget(d.position + d.rotation * Vector3{x, y, 0}); };
+    Quad q;
+    q.bl = corner(-hx, -hy);
+    q.tl = corner(-hx, hy);
+    q.br = corner(hx, -hy);
+    constexpr float kEps = 1e-3f;
+    q.axisAligned = std::fabs(q.bl.y - q.br.y) < kEps && std::fabs(q.bl.x - q.tl.x) < kEps && q.br.x > q.bl.x &&
+                    q.tl.y < q.bl.y;
+    const float pxW = Length(q.bl, q.br), pxH = Length(q.bl, q.tl);
+    const SDL_Color col = ToSdl(d.color);
+    if (!(pxW > 0.0f) || !(pxH > 0.0f) || col.a == 0 || !std::isfinite(pxW) || !std::isfinite(pxH)) {
+        ++stats_.skipped;
+        return;
+    }
+    ++stats_.worldSprites;
+    const AtlasSprite& s = *d.sprite;
+    if (d.drawMode == SpriteDrawMode::Sliced && d.unitSize.x > 0.0f && s.pixelsPerUnit > 0.0f) {
+        // Target pixels per pixel of the sprite's rectangle: the border keeps the sprite's own
+        // pixels per unit, scaled with the node.
+        const float scale = pxW / (d.unitSize.x * s.pixelsPerUnit);
+        const int cw = std::max(1, static_cast<int>(std::lround(pxW)));
+        const int ch = std::max(1, static_cast<int>(std::lround(pxH)));
+        if (cw <= TextureCache::kMaxComposedSide && ch <= TextureCache::kMaxComposedSide) {
+            const Raster* r = textures_->Sliced(s.atlas, s.name, scale, s.border, cw, ch);
+            if (!r) {
+                ++stats_.placeholders;
+                DrawPart(renderer_, textures_->Placeholder(), 16, 16, Src{}, q, 0, 0, 1, 1, col);
+                return;
+            }
+            SDL_FRect dst;
+            if (surface_ && r->pixels && !r->opaque && q.axisAligned && col.r == 255 && col.g == 255 && col.b == 255 &&
+                col.a == 255 && PixelRect(q, 0, 0, 1, 1, dst) && dst.w == static_cast<float>(r->width) &&
+                dst.h == static_cast<float>(r->height) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
+                SDL_RenderFlush(renderer_);  // what was queued before lies below
+                if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr)) return;
+            }
+            DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
+            return;
+        }
+    }
+    const Raster* r = textures_->Sprite(s.atlas, s.name, pxW, pxH);
+    if (!r) {
+        ++stats_.placeholders;
+        DrawPart(renderer_, textures_->Placeholder(), 16, 16, Src{}, q, 0, 0, 1, 1, col);
+        return;
+    }
+    DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
 }
 
 }  // namespace platform::sdl

@@ -18,8 +18,17 @@
 // - Texts are centred vertically in their rectangle and aligned as the label says; a text
 //   larger than its rectangle is shrunk to fit. Lines break at "\n" only.
 // - Soft clipping clips like hard clipping, at the edge of the final region.
+//
+// World sprites (platform/engine/sprite_renderer.h, VisibleSprites()) are drawn in the same pass
+// through the main world camera, merged with the UI commands by render queue: a sprite of queue q
+// is drawn after the UI draw call of queue q and before the one of q + 1. At the default queue
+// (3000, the first UI draw call's) the world lies just above the screen's backdrop and below
+// every other widget and every popup. World sprites are never clipped.
 #include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "platform/engine/sprite_renderer.h"
 
 #include "platform/sdl/art_catalog.h"
 #include "platform/sdl/text_cache.h"
@@ -38,6 +47,7 @@ struct DrawStats {
     std::size_t placeholders = 0;  // missing art stood in for
     std::size_t texts = 0;         // texts drawn
     std::size_t skipped = 0;       // clipped away or of no size
+    std::size_t worldSprites = 0;  // world sprites drawn
 };
 
 class UiRenderer {
@@ -60,8 +70,11 @@ public:
     void SetClearColor(const ui::Color& color) { clear_ = color; }
     ui::Color ClearColor() const { return clear_; }
 
-    // Clears the target with the clear colour and draws every command in order.
+    // Clears the target with the clear colour and draws every command in order, with the
+    // scene's visible world sprites merged in.
     void Draw(const ui::DrawList& list);
+    // The same with the world sprites given (back to front, as VisibleSprites() orders them).
+    void Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& world);
     const DrawStats& LastFrame() const { return stats_; }
 
     TextureCache& Textures() { return *textures_; }
@@ -71,6 +84,7 @@ public:
 private:
     struct Frame;
     void DrawCommand(const ui::DrawCommand& c, Frame& f);
+    void DrawWorldSprite(const SpriteDraw& d, Frame& f);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;

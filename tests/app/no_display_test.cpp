@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/image.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -128,6 +129,40 @@ TEST_F(NoDisplayTest, OffscreenDrawingNeedsNoDisplay) {
     const std::string bytes = testing_support::ReadBytes(png);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// --stage draws a stage's board as the play core sets it up. Beginner stage 1 of the shipped
+// puzzles: the player block on row 2 in columns 0-1, a vertical block in column 3 on rows 0-1,
+// a horizontal one in columns 2-4 on row 4, the rest of the board empty.
+TEST_F(NoDisplayTest, TheStageOptionDrawsThatStagesBoard) {
+    const auto png = folder.path() / "stage.png";
+    const RunResult r = RunGame({"--offscreen", png.string(), "--stage", "beginner:1"}, {}, folder.path());
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const platform::sdl::Image image = platform::sdl::Image::LoadPng(png);
+    ASSERT_EQ(image.Width(), 720);
+    // The world camera's view is 10.4 units high; cell (col, row) has its centre at
+    // (-2.35 + 0.77 (col + 0.5), 2.05 - 0.77 (row + 0.5)).
+    auto cell = [&](float col, float row) {
+        const float k = 1280.0f / 10.4f;
+        const float wx = -2.35f + 0.77f * (col + 0.5f), wy = 2.05f - 0.77f * (row + 0.5f);
+        return image.Pixel(static_cast<int>(360.0f + wx * k), static_cast<int>(640.0f + wy * k));
+    };
+    auto red = [](platform::sdl::Rgba p) { return p.r > p.g + 80 && p.r > p.b + 80; };
+    auto blue = [](platform::sdl::Rgba p) { return p.b > p.r + 60; };
+    auto empty = [](platform::sdl::Rgba p) { return p.r < 70 && p.g < 70 && p.b < 90; };
+    for (float col : {0.0f, 1.0f}) EXPECT_TRUE(red(cell(col, 2))) << "player at column " << col;
+    for (float row : {0.0f, 1.0f}) EXPECT_TRUE(blue(cell(3, row))) << "vertical block at row " << row;
+    for (float col : {2.0f, 3.0f, 4.0f}) EXPECT_TRUE(blue(cell(col, 4))) << "horizontal block at column " << col;
+    for (auto [col, row] : {std::pair{0.0f, 0.0f}, std::pair{5.0f, 5.0f}, std::pair{3.0f, 2.0f}, std::pair{0.0f, 4.0f}})
+        EXPECT_TRUE(empty(cell(col, row))) << "empty cell " << col << ", " << row;
+    // The exit arrow on the right of row 2.
+    const platform::sdl::Rgba exit = cell(6.16f, 2);
+    EXPECT_TRUE(exit.r > 180 && exit.g > 150 && exit.b < 140);
+
+    const RunResult bad = RunGame({"--offscreen", png.string(), "--stage", "beginner:100000"}, {}, folder.path());
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("beginner has stages"), std::string::npos) << bad.output;
 }
 
 }  // namespace
