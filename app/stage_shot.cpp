@@ -19,6 +19,7 @@
 #include "play/play_state.h"
 #include "play/stage_seams.h"
 #include "puzzle/table_puzzle.h"
+#include "puzzle/table_stage.h"
 #include "shared/enum_names.h"
 #include "storage/user_storage.h"
 
@@ -106,6 +107,8 @@ StageShot::StageShot(Korvo::ModeType mode, std::int32_t stage) : impl_(std::make
     if (table->GetPuzzelCount(mode) < 1 || stage < first || stage > last)
         throw std::runtime_error("--stage: " + Korvo::EnumToString(mode) + " has stages " + std::to_string(first) +
                                  " to " + std::to_string(last) + ", not " + std::to_string(stage));
+    // The stage records the level controller reads and writes (kept in the throwaway folder).
+    Node::Create("Stages")->AddComponent<TableStage>()->Set();
 
     // The screen: its backdrop in the UI, the board's frame and exit in the world.
     Node* ui = Node::Create("UI");
