@@ -44,6 +44,15 @@ private:
     TouchChecker* owner_;
 };
 
+// The node that takes a pick: the picked node or the nearest ancestor registered in the map, so
+// a marker hung on a block (the hint arrow) never takes the touch away from that block.
+template <class Map>
+Node* Registered(const Map& map, Node* picked) {
+    for (Node* n = picked; n != nullptr; n = n->Parent())
+        if (map.count(n)) return n;
+    return nullptr;
+}
+
 template <class Map, class F>
 void AddFirst(Map& map, Node* node, F action) {
     if (node && action) map.try_emplace(node, std::move(action));
@@ -175,27 +184,29 @@ void TouchChecker::OnFrame(const Gesture& g) {
 
 void TouchChecker::OnTouchStart(const Gesture& g) {
     if (!turnOn || touchTarget.Alive() || g.picked == nullptr) return;
-    auto it = onTouchStart.find(g.picked);
-    if (it == onTouchStart.end()) return;
-    touchTarget = g.picked;
+    Node* target = Registered(onTouchStart, g.picked);
+    if (!target) return;
+    auto it = onTouchStart.find(target);
+    touchTarget = target;
     touchPosOld = g.worldPosition;
     const PositionAction action = it->second;
     action(touchPosOld);
 }
 
 void TouchChecker::OnTouchHeld(const Gesture& g) {
-    if (!turnOn || g.picked == nullptr || g.picked != touchTarget.Get()) return;
-    if (auto it = onTouchDown.find(g.picked); it != onTouchDown.end()) {
+    if (!turnOn || g.picked == nullptr || Registered(onTouchStart, g.picked) != touchTarget.Get()) return;
+    if (auto it = onTouchDown.find(touchTarget.Get()); it != onTouchDown.end()) {
         const PositionAction action = it->second;
         action(g.worldPosition);
     }
 }
 
 void TouchChecker::OnTouchRelease(const Gesture& g) {
-    if (!turnOn || g.picked == nullptr || g.picked != touchTarget.Get()) return;
+    if (!turnOn || g.picked == nullptr || Registered(onTouchStart, g.picked) != touchTarget.Get()) return;
+    Node* target = touchTarget.Get();
     touchTarget.Reset();
     dragForceQueue.clear();
-    if (auto it = onTouchUp.find(g.picked); it != onTouchUp.end()) {
+    if (auto it = onTouchUp.find(target); it != onTouchUp.end()) {
         const PositionAction action = it->second;
         action(g.worldPosition);
     }
@@ -203,19 +214,21 @@ void TouchChecker::OnTouchRelease(const Gesture& g) {
 
 void TouchChecker::OnDragStart(const Gesture& g) {
     if (!turnOn || dragTarget.Alive() || g.picked == nullptr) return;
-    auto it = onDragStart.find(g.picked);
-    if (it == onDragStart.end()) return;
-    dragTarget = g.picked;
+    Node* target = Registered(onDragStart, g.picked);
+    if (!target) return;
+    auto it = onDragStart.find(target);
+    dragTarget = target;
     const Action action = it->second;
     action();
 }
 
 void TouchChecker::OnDragEnd(const Gesture& g) {
-    if (!turnOn || g.picked == nullptr || g.picked != dragTarget.Get()) return;
+    if (!turnOn || g.picked == nullptr || Registered(onDragStart, g.picked) != dragTarget.Get()) return;
+    Node* target = dragTarget.Get();
     const platform::Vector2 force = GetDragForce();
     dragTarget.Reset();
     dragForceQueue.clear();
-    if (auto it = onDragEnd.find(g.picked); it != onDragEnd.end()) {
+    if (auto it = onDragEnd.find(target); it != onDragEnd.end()) {
         const ForceAction action = it->second;
         action(force);
     }
