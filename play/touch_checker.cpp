@@ -175,10 +175,8 @@ void TouchChecker::OnFrame(const Gesture& g) {
         return;
     }
     const platform::Vector2 v{(p.x - touchPosOld.x) / dt, (p.y - touchPosOld.y) / dt};
-    if (std::isfinite(v.x) && std::isfinite(v.y)) {
-        while (dragForceQueue.size() >= kSpeedSamples) dragForceQueue.pop_front();
-        dragForceQueue.push_back(v);
-    }
+    while (dragForceQueue.size() >= kSpeedSamples) dragForceQueue.pop_front();
+    dragForceQueue.push_back(v);
     touchPosOld = p;
 }
 

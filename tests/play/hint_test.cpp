@@ -189,6 +189,20 @@ TEST_F(HintTest, ACharacterChangeInTheHintModeHandsTheHintToTheNewPlayer) {
     EXPECT_TRUE(controller->levelClear);
 }
 
+// Outside the hint mode (an automatic hint shown on the player block) a character change keeps
+// the arrow: it is taken off the old object before that object goes.
+TEST_F(HintTest, ACharacterChangeKeepsAnAutomaticHintsArrow) {
+    Play(ModeType::beginner, 10);
+    const Block p = State().GameBoard.Blocks()[0];
+    controller->SetHintObjArrows(0, Block(p.Orientation(), p.BlockType(), p.Row(), p.Column() + 1, p.Length()), p);
+    ASSERT_EQ(arrow->Parent(), Obj(0));
+    pool->UpdatePlayer();
+    EventBus::Dispatch(GameEventType::ChangePlayer);
+    engine_.Step();
+    ASSERT_TRUE(controller->HintArrow.Alive()) << "the arrow went with the old player object";
+    EXPECT_NE(arrow->Parent(), Obj(0));
+}
+
 // A flick force that is no number, and a frame of no length while the finger moves, throw
 // nothing: the block settles on its nearest cell and the board stays a board.
 TEST_F(HintTest, ANaNFlickForceThrowsNothing) {
