@@ -13,6 +13,8 @@
 #include "play/block_movement.h"
 #include "play/global_data.h"
 #include "play/hint_block.h"
+#include "play/hint_button.h"
+#include "play/hint_checker.h"
 #include "play/stage_seams.h"
 #include "storage/user_storage.h"
 
@@ -50,6 +52,8 @@ void GameControllerBase::Init() {
     if (auto* b = btnDragFactorUp.Get()) b->SetOnClick([this] { SetDragFactor(0.001f); }, this);
     auto manager = StageGameManager::Current();
     State().hintBlock = std::make_shared<HintBlock>(manager->GetHintBlock(2), manager->GetHintBlock(3));
+    if (auto* b = hintButton.Get()) b->Init([this] { OnUseHint(); }, [this] { OnPauseHint(); });
+    if (!hintChecker.Alive()) hintChecker = node()->AddComponent<HintChecker>();
     if (auto* b = btnPause.Get()) b->SetOnClick([this] { OpenPausePanel(); }, this);
     if (auto* b = btnRetry.Get())
         b->SetOnClick([] { StageGameManager::Current()->OpenPopup(Korvo::PopupType::retryConfirm); }, this);
@@ -65,15 +69,19 @@ void GameControllerBase::Init() {
 void GameControllerBase::Enter() {
     EventBus::Subscribe<GameEventType>({this, &GameControllerBase::OnGameEvent});
     EventBus::Subscribe<GameEventType>({this, &GameControllerBase::OnGameEvent_NoParam});
+    if (auto* checker = hintChecker.Get()) checker->Enter();
 }
 
 void GameControllerBase::Exit() {
     EventBus::Unsubscribe<GameEventType>({this, &GameControllerBase::OnGameEvent});
     EventBus::Unsubscribe<GameEventType>({this, &GameControllerBase::OnGameEvent_NoParam});
+    if (auto* checker = hintChecker.Get()) checker->Exit();
     HideTransObj();
 }
 
 void GameControllerBase::ClearStage() {
+    getSolution_.Stop();
+    if (auto* n = Solvingobj.Get()) n->SetActive(false);
     State().HintMode = false;
     DetachHintArrow();
     HideArrow();
@@ -125,6 +133,7 @@ void GameControllerBase::SetPuzzle() {
 void GameControllerBase::SetUI() {
     SetBestMovesUI();
     SetResultUI();
+    if (auto* b = hintButton.Get()) b->Set();
 }
 
 void GameControllerBase::InitPlayer(platform::Node* object, std::vector<platform::Handle<platform::Node>>& objects,
@@ -166,6 +175,10 @@ void GameControllerBase::SetTransformBlock(platform::Node* object, const Block& 
 }
 
 void GameControllerBase::OnChangePlayer() {
+    // The arrow may hang on the old player object, which is going away: it is taken off first,
+    // and in the hint mode the new object takes the hint over.
+    DetachHintArrow();
+    HideArrow();
     InitPlayer(StageGameManager::Current()->GetPlayerBlock(), State().gameObjs, 0);
     if (State().HintMode) SetHint();
 }
@@ -196,22 +209,6 @@ void GameControllerBase::SetHint(std::shared_ptr<const BoardSolution> solution, 
     State().sln = std::move(solution);
     hintMove = move;
     SetHint();
-}
-
-void GameControllerBase::SetHint() {
-    hintedBlock_ = -1;
-    const auto& solution = State().sln;
-    if (!solution || hintMove < 1 || hintMove > solution->MoveCount()) return;
-    // The hinted block is the one whose cell differs between the board and the solution's next
-    // position.
-    const Board& next = solution->Moves()[hintMove];
-    const std::vector<Block>& now = State().GameBoard.Blocks();
-    for (std::size_t i = 0; i < now.size() && i < next.Blocks().size(); ++i)
-        if (!now[i].Equals(next.Blocks()[i])) hintedBlock_ = static_cast<std::int32_t>(i);
-    for (std::size_t i = 0; i < State().gameObjs.size(); ++i)
-        if (auto* obj = State().gameObjs[i].Get())
-            if (auto* movement = obj->GetComponent<BlockMovement>())
-                movement->isthiscurrHintObj = static_cast<std::int32_t>(i) == hintedBlock_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,6 +318,10 @@ void GameControllerBase::OnGameEvent(GameEventType e, const EventParam& param) {
             SetHint(param.GetKind() == EventParam::Kind::Object ? param.AsObject<BoardSolution>() : nullptr, 1);
             break;
         case GameEventType::MoveReward: SetTotalMove(TotalMove() - param.As<std::int32_t>()); break;
+        case GameEventType::ClosePanel:
+            // A popup over the board hid the hint mode's ghost and arrow: they come back.
+            if (State().HintMode && !levelClear && !Solving()) SetHint();
+            break;
         default: break;
     }
 }
@@ -329,6 +330,9 @@ void GameControllerBase::OnGameEvent_NoParam(GameEventType e) {
     auto manager = StageGameManager::Current();
     switch (e) {
         case GameEventType::ChangePlayer: OnChangePlayer(); break;
+        case GameEventType::ChangeHintCount:
+            if (auto* b = hintButton.Get()) b->UpdateHintCount();
+            break;
         case GameEventType::BlockMoveStart: manager->OpenBlock(); break;
         case GameEventType::BlockMoveEnd: manager->CloseBlock(); break;
         case GameEventType::TryRetry: OnTryRetry(); break;

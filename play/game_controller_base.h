@@ -30,6 +30,9 @@ class Button;
 class Label;
 }  // namespace platform::ui
 
+class HintButton;
+class HintChecker;
+
 class GameControllerBase : public platform::Component {
 public:
     using blockdata = BlockData;
@@ -50,6 +53,9 @@ public:
     float boxSize = PlayState::kDefaultBoxSize;
     platform::Handle<platform::Node> HintArrow, Solvingobj;
     platform::Vector2 LeftTopPos = PlayState::kDefaultLeftTop;
+    platform::Handle<HintButton> hintButton;
+    // The automatic hint; Init adds one to the controller's node when the scene has none.
+    platform::Handle<HintChecker> hintChecker;
 
     // --- per puzzle ---
     std::int32_t touchOrder = 0;
@@ -113,6 +119,23 @@ public:
     // The block index the current hint move slides, -1 when none is shown.
     std::int32_t HintedBlockIndex() const { return hintedBlock_; }
 
+    // --- the hint mode ---
+    static constexpr int kSolvingFrames = 2;  // frames the solving popup shows before the search
+    // The hint button's use (its face turns to Using, then OnUseHint).
+    void UseHint();
+    // Opens the solving popup and solves the current board two frames later; then the first
+    // move shows and only its block can be moved. No move to show ends it quietly.
+    void OnUseHint();
+    // Ghost and arrow vanish, every block moves freely again.
+    void OnPauseHint();
+    // The solving routine is running.
+    bool Solving() const { return getSolution_.IsRunning(); }
+    // Places the ghost on newBlock's cell (the exit when the way is free) and the arrow on
+    // block `index`, pointing the way it moves.
+    void SetHintObjArrows(std::int32_t index, const Block& newBlock, const Block& oldBlock);
+    void SetTransformHintBlock(platform::Node* ghost, const Block& block) const;
+    void AttachHintArrow(platform::Node* object);
+
     // Event handlers (subscribed from Enter to Exit).
     void OnGameEvent(Korvo::GameEventType e, const Korvo::EventBusSystem::EventParam& param);
     void OnGameEvent_NoParam(Korvo::GameEventType e);
@@ -141,14 +164,17 @@ public:
 
 protected:
     // The hint button's pause state (the hint button is wired by the layers above).
-    virtual void PauseHintButton() {}
-    // Starts the hint mode through the hint button at no cost (wired by the hint layer).
-    virtual void UseHint() {}
+    virtual void PauseHintButton();
     // Restart after the retry confirmation: the interstitial step, then the same stage again.
     void OnTryRetry();
 
     std::int32_t totalMove = 0;
     std::int32_t hintedBlock_ = -1;
+
+private:
+    static platform::Routine GetSolution(GameControllerBase* self);
+    void EndHintWithoutMove();
+    platform::RoutineHandle getSolution_;
 
 private:
     platform::Handle<platform::Node> undoObject_;  // the object of the running undo tween

@@ -46,6 +46,9 @@ public:
     virtual Korvo::PopupType TopPopupType() = 0;
     // Opens a popup; false when none came back (it was already open).
     virtual bool OpenPopup(Korvo::PopupType type, std::function<void()> onClose = {}) = 0;
+    // Closes the open popup of that type (with or without its closing tween); nothing when it
+    // is not open.
+    virtual void ClosePopup(Korvo::PopupType /*type*/, bool /*withTween*/ = true) {}
     // Registers the ad guard's callbacks (true: for an interstitial).
     virtual void RegistAdsCallbacks(bool interstitial) = 0;
 

@@ -32,7 +32,7 @@ namespace play_test {
 class RecordingGameManager : public StageGameManager {
 public:
     GameBlockPool* pool = nullptr;
-    std::vector<Korvo::PopupType> opened;
+    std::vector<Korvo::PopupType> opened, closed;
     Korvo::PopupType topPopup = Korvo::PopupType::none;
     int blockerOpen = 0, blockerClose = 0;
 
@@ -55,6 +55,7 @@ public:
         opened.push_back(type);
         return true;
     }
+    void ClosePopup(Korvo::PopupType type, bool) override { closed.push_back(type); }
     void RegistAdsCallbacks(bool) override {}
 };
 
