@@ -82,7 +82,9 @@ TEST_F(HintTest, HintModeShowsEachNextMoveAndTheBlockLandsOnTheGhost) {
             const platform::Vector3 under = arrow->Position();
             FingerDrag(i, static_cast<float>(cells) * 0.3f, frame, &under);
             EXPECT_EQ(controller->TotalMove(), k);
-            if (k < solution->MoveCount()) ASSERT_TRUE(State().GameBoard.Equals(solution->Moves()[k]));
+            if (k < solution->MoveCount()) {
+                ASSERT_TRUE(State().GameBoard.Equals(solution->Moves()[k]));
+            }
         }
         EXPECT_TRUE(controller->levelClear);
         EXPECT_EQ(controller->clearResult, Korvo::GameClearResult::wonderful);

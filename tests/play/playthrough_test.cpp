@@ -36,6 +36,9 @@ TEST_F(TouchPlayTest, SampledStagesOfEveryModeClearInTheMinimumThroughTheInputLa
             SCOPED_TRACE(Korvo::EnumToString(mode) + " stage " + std::to_string(stage) + " frame " +
                          std::to_string(frame));
             Play(mode, stage);
+            // The level's very first stage starts the hint for the player: a few frames let it
+            // solve and show the first move, as a player would see before touching.
+            for (int f = 0; f < 5; ++f) engine_.Step(1.0 / 60.0);
             const Board start(std::vector<Block>(State().GameBoard.Blocks()));
             const auto solution = Puzzle::FindSolutionBFS(start);
             ASSERT_TRUE(solution);
@@ -72,7 +75,9 @@ TEST_F(TouchPlayTest, SampledStagesOfEveryModeClearInTheMinimumThroughTheInputLa
                 } else {
                     FingerDrag(i, static_cast<float>(cells), frame);
                 }
-                if (k < n) ASSERT_TRUE(State().GameBoard.Equals(solution->Moves()[k])) << "after move " << k;
+                if (k < n) {
+                    ASSERT_TRUE(State().GameBoard.Equals(solution->Moves()[k])) << "after move " << k;
+                }
                 ASSERT_EQ(controller->TotalMove(), k);
             }
             EXPECT_TRUE(controller->levelClear);
