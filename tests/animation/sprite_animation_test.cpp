@@ -17,7 +17,7 @@ using Korvo::SpriteAnimation;
 using platform::AtlasSprite;
 using platform::SpriteRenderer;
 
-AtlasSprite Frame(int i) { return {"fx", "spark_" + std::to_string(i), 100.0f, {0, 0, 64, 64}}; }
+AtlasSprite Frame(int i) { return {"fx", "spark_" + std::to_string(i), 100.0f, {0, 0, 64, 64}, {}}; }
 
 class SpriteAnimationTest : public AnimationTest {
 protected:
@@ -195,7 +195,7 @@ TEST_F(AnimationTest, SpriteObjectSizesBySpritePixels) {
     Node* n = Node::Create("Coin");
     n->SetActive(false);
     auto* r = n->AddComponent<SpriteRenderer>();
-    r->SetSprite({"coins", "coin", 64.0f, {0, 0, 128, 96}});
+    r->SetSprite({"coins", "coin", 64.0f, {0, 0, 128, 96}, {}});
     auto* object = n->AddComponent<Korvo::SpriteObject>();
     object->sprite = r;
     n->SetActive(true);
@@ -214,7 +214,7 @@ TEST_F(AnimationTest, SpriteObjectSizesBySpritePixels) {
     object->SetColor({1, 0, 0, 0.5f});
     EXPECT_EQ(r->GetColor(), (platform::ui::Color{1, 0, 0, 0.5f}));
     // A sprite without width gives nothing to scale by: the scale stays.
-    r->SetSprite({"coins", "empty", 64.0f, {}});
+    r->SetSprite({"coins", "empty", 64.0f, {}, {}});
     n->SetActive(false);
     auto* blank = n->AddComponent<Korvo::SpriteObject>();
     blank->sprite = r;
@@ -226,7 +226,7 @@ TEST_F(AnimationTest, SpriteObjectSizesBySpritePixels) {
 TEST_F(AnimationTest, VisibleSpritesAreOrderedByQueueThenSortingOrderThenScene) {
     auto add = [](const std::string& name, int queue, int order, Node* parent = nullptr) {
         auto* r = Node::Create(name, parent)->AddComponent<SpriteRenderer>();
-        r->SetSprite({"a", name, 100.0f, {0, 0, 100, 50}});
+        r->SetSprite({"a", name, 100.0f, {0, 0, 100, 50}, {}});
         r->Materials()[0].renderQueue = queue;
         r->SetSortingOrder(order);
         return r;
