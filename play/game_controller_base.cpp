@@ -54,6 +54,7 @@ void GameControllerBase::Init() {
     State().hintBlock = std::make_shared<HintBlock>(manager->GetHintBlock(2), manager->GetHintBlock(3));
     if (auto* b = hintButton.Get()) b->Init([this] { OnUseHint(); }, [this] { OnPauseHint(); });
     if (!hintChecker.Alive()) hintChecker = node()->AddComponent<HintChecker>();
+    if (!HintArrow.Alive()) CreateHintArrow();
     if (auto* b = btnPause.Get()) b->SetOnClick([this] { OpenPausePanel(); }, this);
     if (auto* b = btnRetry.Get())
         b->SetOnClick([] { StageGameManager::Current()->OpenPopup(Korvo::PopupType::retryConfirm); }, this);

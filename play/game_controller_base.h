@@ -25,6 +25,9 @@
 #include "puzzle/puzzle.h"
 #include "shared/korvo_enums.h"
 
+namespace platform::layout {
+class LayoutLibrary;
+}
 namespace platform::ui {
 class Button;
 class Label;
@@ -52,6 +55,10 @@ public:
     platform::Handle<platform::Node> hintButtonGuide;
     float boxSize = PlayState::kDefaultBoxSize;
     platform::Handle<platform::Node> HintArrow, Solvingobj;
+    // Init makes the arrow from this layout when the scene gives none, read from `layouts`
+    // (the packaged layouts when none is set).
+    static constexpr const char* kHintArrowLayout = "hint_arrow";
+    platform::layout::LayoutLibrary* layouts = nullptr;
     platform::Vector2 LeftTopPos = PlayState::kDefaultLeftTop;
     platform::Handle<HintButton> hintButton;
     // The automatic hint; Init adds one to the controller's node when the scene has none.
@@ -135,6 +142,8 @@ public:
     void SetHintObjArrows(std::int32_t index, const Block& newBlock, const Block& oldBlock);
     void SetTransformHintBlock(platform::Node* ghost, const Block& block) const;
     void AttachHintArrow(platform::Node* object);
+    // A parked arrow from kHintArrowLayout, under the controller's node.
+    void CreateHintArrow();
 
     // Event handlers (subscribed from Enter to Exit).
     void OnGameEvent(Korvo::GameEventType e, const Korvo::EventBusSystem::EventParam& param);

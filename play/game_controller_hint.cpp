@@ -4,6 +4,7 @@
 
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/clip_animation.h"
+#include "platform/layout/layout_library.h"
 #include "play/block_movement.h"
 #include "play/game_controller_base.h"
 #include "play/hint_block.h"
@@ -131,4 +132,11 @@ void GameControllerBase::SetTransformHintBlock(platform::Node* ghost, const Bloc
 
 void GameControllerBase::AttachHintArrow(platform::Node* object) {
     if (auto* arrow = HintArrow.Get()) arrow->SetParent(object);
+}
+
+void GameControllerBase::CreateHintArrow() {
+    platform::layout::LayoutLibrary& library = layouts ? *layouts : platform::layout::LayoutLibrary::Packaged();
+    platform::Node* arrow = library.Instantiate(kHintArrowLayout, node()).Root();
+    arrow->SetPosition(HintBlock::kParkPosition);
+    HintArrow = arrow;
 }

@@ -133,7 +133,8 @@ TEST_F(NoDisplayTest, OffscreenDrawingNeedsNoDisplay) {
 
 // --stage draws a stage's board as the play core sets it up. Beginner stage 1 of the shipped
 // puzzles: the player block on row 2 in columns 0-1, a vertical block in column 3 on rows 0-1,
-// a horizontal one in columns 2-4 on row 4, the rest of the board empty.
+// a horizontal one in columns 2-4 on row 4, the rest of the board empty; the stage's own hint
+// shows the arrow on the player block.
 TEST_F(NoDisplayTest, TheStageOptionDrawsThatStagesBoard) {
     const auto png = folder.path() / "stage.png";
     const RunResult r = RunGame({"--offscreen", png.string(), "--stage", "beginner:1"}, {}, folder.path());
@@ -151,7 +152,11 @@ TEST_F(NoDisplayTest, TheStageOptionDrawsThatStagesBoard) {
     auto red = [](platform::sdl::Rgba p) { return p.r > p.g + 80 && p.r > p.b + 80; };
     auto blue = [](platform::sdl::Rgba p) { return p.b > p.r + 60; };
     auto empty = [](platform::sdl::Rgba p) { return p.r < 70 && p.g < 70 && p.b < 90; };
-    for (float col : {0.0f, 1.0f}) EXPECT_TRUE(red(cell(col, 2))) << "player at column " << col;
+    // The first stage shows its own hint at once: the arrow lies across the middle of the player
+    // block, so the block's red is looked for beneath the arrow.
+    for (float col : {0.0f, 1.0f}) EXPECT_TRUE(red(cell(col, 2.4f))) << "player at column " << col;
+    const platform::sdl::Rgba arrow = cell(0.5f, 2);
+    EXPECT_TRUE(arrow.r > 230 && arrow.g > 190 && arrow.b < 120) << "no hint arrow on the player block";
     for (float row : {0.0f, 1.0f}) EXPECT_TRUE(blue(cell(3, row))) << "vertical block at row " << row;
     for (float col : {2.0f, 3.0f, 4.0f}) EXPECT_TRUE(blue(cell(col, 4))) << "horizontal block at column " << col;
     for (auto [col, row] : {std::pair{0.0f, 0.0f}, std::pair{5.0f, 5.0f}, std::pair{3.0f, 2.0f}, std::pair{0.0f, 4.0f}})

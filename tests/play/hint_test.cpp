@@ -1,8 +1,14 @@
 // The hint mode, the hint button and the automatic hint, played through the input layer, and
 // the touch router's guards.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <set>
 
+#include "platform/engine/clip_animation.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/sdl/offscreen_renderer.h"
 #include "touch_fixture.h"
 
 namespace play_test {
@@ -313,6 +319,148 @@ TEST_F(HintTest, TheRouterFollowsOneTouchAndAveragesTheLastFiveSpeeds) {
     EXPECT_EQ(startsB, 1);
     platform::Input::InjectPointerUp(Screen({2, 0, 0}));
     engine_.Step();
+}
+
+// The game's own arrow, made by the controller from the hint_arrow layout (the scene gives none).
+class LayoutArrowTest : public TouchPlayTest {
+protected:
+    platform::Node* Arrow() const { return controller->HintArrow.Get(); }
+    platform::SpriteRenderer* Picture() const {
+        const auto sprites = Arrow()->GetComponentsInChildren<platform::SpriteRenderer>(true);
+        return sprites.size() == 1 ? sprites[0] : nullptr;
+    }
+    // The world direction block i travels from board a to board b (a unit vector).
+    static platform::Vector3 Direction(const Board& a, const Board& b, std::size_t i) {
+        const Block& x = a.Blocks()[i];
+        const Block& y = b.Blocks()[i];
+        if (x.IsHorizontal()) return {y.Column() > x.Column() ? 1.0f : -1.0f, 0, 0};
+        return {0, y.Row() < x.Row() ? 1.0f : -1.0f, 0};  // rows grow downwards
+    }
+    // A stage whose solution moves blocks in all four directions.
+    std::int32_t StageWithEveryDirection() {
+        for (std::int32_t stage = 1; stage <= 60; ++stage) {
+            Play(ModeType::advanced, stage);
+            const auto sln = Puzzle::FindSolutionBFS(Board(std::vector<Block>(State().GameBoard.Blocks())));
+            if (!sln) continue;
+            std::set<std::pair<int, int>> seen;
+            for (std::int32_t k = 1; k <= sln->MoveCount(); ++k) {
+                const auto [i, cells] = MoveOf(sln->Moves()[k - 1], sln->Moves()[k]);
+                const platform::Vector3 d = Direction(sln->Moves()[k - 1], sln->Moves()[k], i);
+                seen.insert({static_cast<int>(d.x), static_cast<int>(d.y)});
+            }
+            if (seen.size() == 4) return stage;
+        }
+        return 0;
+    }
+};
+
+// The layout: one world sprite drawn above the blocks on a child that the looping clip nudges,
+// nothing that takes a touch, parked off the board under the controller until a hint shows.
+TEST_F(LayoutArrowTest, TheControllersArrowComesFromItsLayoutParkedAndUntouchable) {
+    ASSERT_NE(Arrow(), nullptr);
+    EXPECT_EQ(Arrow()->Parent(), controller->node());
+    EXPECT_LT(platform::Vector3::Distance(Arrow()->Position(), HintBlock::kParkPosition), 1e-4f);
+    EXPECT_TRUE(Arrow()->GetComponentsInChildren<platform::BoxCollider2D>(true).empty());
+    platform::SpriteRenderer* picture = Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->node(), Arrow()) << "the nudge would fight the controller over the arrow's own position";
+    EXPECT_EQ(picture->Sprite().atlas, "blocks");
+    EXPECT_EQ(picture->Sprite().name, "hint_arrow");
+    auto* anim = Arrow()->GetComponent<platform::ClipAnimation>();
+    ASSERT_NE(anim, nullptr);
+    ASSERT_NE(anim->DefaultClip(), nullptr);
+    EXPECT_EQ(anim->DefaultClip()->GetWrapMode(), platform::WrapMode::Loop);
+    // Above every sprite of every block, glows included.
+    Play(ModeType::advanced, 4);
+    for (auto& handle : State().gameObjs)
+        for (auto* r : handle.Get()->GetComponentsInChildren<platform::SpriteRenderer>(true))
+            EXPECT_GT(picture->SortingOrder(), r->SortingOrder()) << handle.Get()->Name();
+    // Made once: a second Init keeps the arrow it has.
+    platform::Node* first = Arrow();
+    controller->Init();
+    EXPECT_EQ(Arrow(), first);
+}
+
+// The hint mode with the layout's arrow, through a whole solution that moves blocks right,
+// left, up and down: the arrow hangs on the hinted block at its body's centre and points the way
+// the block moves, its picture nudges back and forth along that way only (also over a stalled
+// frame), it lies on the block, and a finger put down on the picture moves the block.
+TEST_F(LayoutArrowTest, TheArrowShowsOnTheHintedBlockPointingItsWayAndLetsTouchesThrough) {
+    const std::int32_t stage = StageWithEveryDirection();
+    ASSERT_NE(stage, 0) << "no advanced stage moves blocks all four ways";
+    Play(ModeType::advanced, stage);
+    const auto solution = Puzzle::FindSolutionBFS(Board(std::vector<Block>(State().GameBoard.Blocks())));
+    controller->UseHint();
+    engine_.Steps(3);
+    ASSERT_TRUE(State().HintMode);
+    std::set<std::pair<int, int>> shown;
+    for (std::int32_t k = 1; k <= solution->MoveCount(); ++k) {
+        SCOPED_TRACE("move " + std::to_string(k));
+        const Board& from = solution->Moves()[k - 1];
+        const auto [i, cells] = MoveOf(from, solution->Moves()[k]);
+        const platform::Vector3 dir = Direction(from, solution->Moves()[k], i);
+        ASSERT_EQ(Arrow()->Parent(), Obj(i));
+        EXPECT_LT(platform::Vector3::Distance(Arrow()->Position(), Movement(i)->GetBodyCenterPos()), 1e-4f);
+        EXPECT_LT(platform::Vector3::Distance(Arrow()->TransformDirection({1, 0, 0}), dir), 1e-4f)
+            << "points " << dir.x << "," << dir.y;
+        shown.insert({static_cast<int>(dir.x), static_cast<int>(dir.y)});
+        // A loop of the nudge at 1/60 s, then one stalled frame.
+        float lo = 1e9f, hi = -1e9f;
+        for (int f = 0; f <= 50; ++f) {
+            engine_.Step(f == 50 ? 2.5 : 1.0 / 60.0);
+            const platform::Vector3 offset = Picture()->node()->Position() - Arrow()->Position();
+            const float along = offset.x * dir.x + offset.y * dir.y + offset.z * dir.z;
+            EXPECT_LT((offset - dir * along).Magnitude(), 1e-4f) << "frame " << f;
+            EXPECT_TRUE(along > -0.07f && along < 0.11f) << along;
+            lo = std::min(lo, along);
+            hi = std::max(hi, along);
+        }
+        EXPECT_GT(hi - lo, 0.12f) << "the arrow does not nudge";
+        const platform::WorldBounds body =
+            Movement(i)->bodyRenderer->GetComponent<platform::SpriteRenderer>()->Bounds();
+        const platform::Vector3 at = Picture()->node()->Position();
+        EXPECT_TRUE(at.x > body.Min().x && at.x < body.Max().x && at.y > body.Min().y && at.y < body.Max().y);
+        FingerDrag(i, static_cast<float>(cells) * 0.3f, 1.0 / 60.0, &at);
+        EXPECT_EQ(controller->TotalMove(), k);
+        if (k < solution->MoveCount()) {
+            ASSERT_TRUE(State().GameBoard.Equals(solution->Moves()[k]));
+        }
+    }
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_TRUE(controller->levelClear);
+    EXPECT_NE(Arrow(), nullptr) << "the arrow went with a block";
+}
+
+// Drawn off-screen at 720 x 1280, the arrow's bright yellow shows over the hinted block, which
+// it does not where the arrow is parked. With KORVO_RENDER_OUT set the picture is written there.
+TEST_F(LayoutArrowTest, TheArrowDrawsOverTheHintedBlock) {
+    platform::Node* cam = platform::Node::Create("WorldCamera");
+    cam->SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<platform::Camera>();
+    camera->SetOrthographicSize(5.0f);  // 128 pixels a world unit, world (0, 0) at (360, 640)
+    camera->SetMain(true);
+    platform::sdl::OffscreenRenderer out(720, 1280, platform::sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
+    auto pixelAt = [&](const platform::Vector3& w) {
+        return out.LastImage().Pixel(static_cast<int>(360.0f + w.x * 128.0f), static_cast<int>(640.0f + w.y * 128.0f));
+    };
+    auto yellow = [](platform::sdl::Rgba p) { return p.r > 230 && p.g > 190 && p.b < 120; };
+    Play(ModeType::advanced, 4);
+    controller->UseHint();
+    engine_.Steps(3);
+    ASSERT_TRUE(State().HintMode);
+    const auto i = static_cast<std::size_t>(controller->HintedBlockIndex());
+    const platform::Vector3 centre = Movement(i)->GetBodyCenterPos();
+    controller->OnPauseHint();
+    engine_.Step();
+    out.Render();
+    EXPECT_FALSE(yellow(pixelAt(centre))) << "the block itself is arrow-yellow: the test shows nothing";
+    controller->OnUseHint();
+    engine_.Steps(3);
+    out.Render();
+    EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+    const platform::sdl::Rgba p = pixelAt(Picture()->node()->Position());
+    EXPECT_TRUE(yellow(p)) << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    if (const char* dir = std::getenv("KORVO_RENDER_OUT"); dir && *dir) out.SavePng(std::filesystem::path(dir) / "hint_arrow.png");
 }
 
 // The hint button: OK spends one hint and counts one use, a video spends none, pausing and

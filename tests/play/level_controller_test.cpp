@@ -100,6 +100,7 @@ protected:
         level->lblStage = platform::Node::Create("Stage")->AddComponent<platform::ui::Label>();
         for (int i = 0; i < 3; ++i) level->stars.push_back(platform::Node::Create("Star" + std::to_string(i)));
         level->perfectMark = platform::Node::Create("Perfect");
+        level->layouts = &layouts_;
         level->Init();
         clicks_ = Korvo::Delegate<GameEventType, const EventParam&>([this](GameEventType e, const EventParam& p) {
             if (e == GameEventType::ClickIngameButton) clicks.push_back(p.As<std::string>());

@@ -84,6 +84,7 @@ protected:
         manager->pool = pool;
         pool->Init(Korvo::BlockTheme::theme_001);
         controller = platform::Node::Create("Game")->AddComponent<TestController>();
+        controller->layouts = &layouts_;
         controller->Init();
     }
     ~PlayTest() override {

@@ -44,6 +44,7 @@ TEST_F(PlayScreenTest, TheLevelScreenBindsAndShowsAStage) {
     modes->Init();
     EXPECT_TRUE(screen.Get<platform::Node>("Top/Modes/beginner")->ActiveSelf());
     EXPECT_FALSE(screen.Get<platform::Node>("Top/Modes/paris")->ActiveSelf());
+    level->layouts = &layouts_;
     level->Init();
     GlobalData::SetCurStageType(ModeType::beginner);
     GlobalData::SetCurStageID(3);
