@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/engine/file_system.h"
@@ -275,6 +277,81 @@ const Raster* TextureCache::Sliced(std::string_view atlas, std::string_view spri
     e.raster.artWidth = source->artWidth;
     e.raster.artHeight = source->artHeight;
     e.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+    e.lastUsed = frame_;
+    if (!e.raster.texture) {
+        SDL_FreeSurface(dst);
+        return nullptr;
+    }
+    if (keepPixels_) {
+        e.raster.pixels = dst;
+        e.bytes *= 2;
+    } else {
+        SDL_FreeSurface(dst);
+    }
+    bytes_ += e.bytes;
+    return &rasters_.emplace(std::move(ckey), e).first->second.raster;
+}
+
+const Raster* TextureCache::SlicedTurned(std::string_view atlas, std::string_view sprite, float scale,
+                                         const ui::Border& border, int pixelWidth, int pixelHeight, QuarterTurn turn) {
+    if (turn.Identity()) return Sliced(atlas, sprite, scale, border, pixelWidth, pixelHeight);
+    const bool valid = std::abs(turn.columnX) + std::abs(turn.columnY) == 1 &&
+                       std::abs(turn.rowX) + std::abs(turn.rowY) == 1 && turn.columnX * turn.rowX + turn.columnY * turn.rowY == 0;
+    if (!valid) return nullptr;
+    // The upright picture's pixels are the source of the turned one: keep them this once, and
+    // compose it again when it was cached without them.
+    const bool keep = keepPixels_;
+    keepPixels_ = true;
+    const Raster* upright = Sliced(atlas, sprite, scale, border, pixelWidth, pixelHeight);
+    if (upright && !upright->pixels) {
+        for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
+            if (&it->second.raster != upright) continue;
+            bytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.raster.texture);
+            rasters_.erase(it);
+            break;
+        }
+        upright = Sliced(atlas, sprite, scale, border, pixelWidth, pixelHeight);
+    }
+    keepPixels_ = keep;
+    if (!upright || !upright->pixels) return nullptr;
+    std::string ckey = keyScratch_ + "#sliced" + std::to_string(scale) + "," + std::to_string(border.left) + "," +
+                       std::to_string(border.bottom) + "," + std::to_string(border.right) + "," +
+                       std::to_string(border.top) + "#" + std::to_string(upright->width) + "x" +
+                       std::to_string(upright->height) + "#turn" + std::to_string(turn.columnX) + "," +
+                       std::to_string(turn.columnY) + "," + std::to_string(turn.rowX) + "," + std::to_string(turn.rowY);
+    auto it = rasters_.find(ckey);
+    if (it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.raster;
+    }
+    const int w = upright->width, h = upright->height;
+    const bool swap = turn.columnX == 0;  // a raster column step goes up or down the screen
+    const int ow = swap ? h : w, oh = swap ? w : h;
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    const SDL_Surface* src = upright->pixels;
+    // Where raster pixel (0, 0) lands, so that every pixel lands inside the turned picture.
+    const int baseX = (turn.columnX < 0 ? w - 1 : 0) + (turn.rowX < 0 ? h - 1 : 0);
+    const int baseY = (turn.columnY < 0 ? w - 1 : 0) + (turn.rowY < 0 ? h - 1 : 0);
+    for (int j = 0; j < h; ++j) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(j) * src->pitch);
+        for (int i = 0; i < w; ++i) {
+            const int x = baseX + turn.columnX * i + turn.rowX * j;
+            const int y = baseY + turn.columnY * i + turn.rowY * j;
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * dst->pitch);
+            out[x] = row[i];
+        }
+    }
+    Entry e;
+    e.raster.texture = MakeTexture(renderer_, dst, &e.raster.opaque);
+    e.raster.width = ow;
+    e.raster.height = oh;
+    e.raster.artWidth = swap ? upright->artHeight : upright->artWidth;
+    e.raster.artHeight = swap ? upright->artWidth : upright->artHeight;
+    e.bytes = static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4u;
     e.lastUsed = frame_;
     if (!e.raster.texture) {
         SDL_FreeSurface(dst);

@@ -60,6 +60,16 @@ public:
     // stretched ones. Sides are clamped to 1 .. kMaxComposedSide.
     const Raster* Sliced(std::string_view atlas, std::string_view sprite, float scale, const ui::Border& border,
                          int pixelWidth, int pixelHeight);
+    // The same picture turned by quarter turns and mirrors, for a sprite whose drawn rectangle
+    // is axis-parallel on screen but turned (a vertical block): one raster column step goes to
+    // the screen step `column` and one raster row step to `row`, each a unit axis step (x right,
+    // y down). The result is the picture as it lies on screen, so it is copied without turning.
+    struct QuarterTurn {
+        int columnX = 1, columnY = 0, rowX = 0, rowY = 1;
+        bool Identity() const { return columnX == 1 && columnY == 0 && rowX == 0 && rowY == 1; }
+    };
+    const Raster* SlicedTurned(std::string_view atlas, std::string_view sprite, float scale, const ui::Border& border,
+                               int pixelWidth, int pixelHeight, QuarterTurn turn);
     static constexpr int kMaxComposedSide = 4096;
     // The same for texture widgets.
     const Raster* Texture(std::string_view texture, float pixelWidth, float pixelHeight);

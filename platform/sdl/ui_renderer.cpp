@@ -381,9 +381,60 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
 }
 
+
 }  // namespace platform::sdl
 
 namespace platform::sdl {
+
+namespace {
+
+bool DrawQuarterTurned(SDL_Renderer* renderer_, TextureCache* textures_, SDL_Surface* surface_, const SpriteDraw& d,
+                       const Quad& q, float scale, int cw, int ch, SDL_Color col) {
+    // Screen steps of one raster column (along the sprite's x) and one raster row (down the
+    // sprite), each of which must be a whole axis step for the picture to be turned exactly.
+    const Pt ex{(q.br.x - q.bl.x) / static_cast<float>(cw), (q.br.y - q.bl.y) / static_cast<float>(cw)};
+    const Pt ey{(q.bl.x - q.tl.x) / static_cast<float>(ch), (q.bl.y - q.tl.y) / static_cast<float>(ch)};
+    auto unitStep = [](const Pt& v, int& sx, int& sy) {
+        constexpr float kTol = 0.02f;
+        if (std::fabs(v.y) < kTol && std::fabs(std::fabs(v.x) - 1.0f) < kTol) {
+            sx = v.x > 0 ? 1 : -1;
+            sy = 0;
+            return true;
+        }
+        if (std::fabs(v.x) < kTol && std::fabs(std::fabs(v.y) - 1.0f) < kTol) {
+            sx = 0;
+            sy = v.y > 0 ? 1 : -1;
+            return true;
+        }
+        return false;
+    };
+    TextureCache::QuarterTurn turn;
+    if (!unitStep(ex, turn.columnX, turn.columnY) || !unitStep(ey, turn.rowX, turn.rowY)) return false;
+    // Quarter turns without a mirror keep the general path: only the turned-and-mirrored
+    // rectangles of vertical blocks and the half turns and flips are drawn this way.
+    if (turn.columnX == 0 && turn.columnX * turn.rowY - turn.columnY * turn.rowX > 0) return false;
+    const AtlasSprite& s = *d.sprite;
+    const Raster* r = textures_->SlicedTurned(s.atlas, s.name, scale, s.border, cw, ch, turn);
+    if (!r) return false;
+    // The turned picture's rectangle on screen: the box around the quad's corners.
+    const Pt tr{q.tl.x + (q.br.x - q.bl.x), q.tl.y + (q.br.y - q.bl.y)};
+    const float x0 = std::min({q.bl.x, q.br.x, q.tl.x, tr.x}), y0 = std::min({q.bl.y, q.br.y, q.tl.y, tr.y});
+    Quad upright;
+    upright.tl = {x0, y0};
+    upright.bl = {x0, y0 + static_cast<float>(r->height)};
+    upright.br = {x0 + static_cast<float>(r->width), y0 + static_cast<float>(r->height)};
+    upright.axisAligned = true;
+    SDL_FRect dst;
+    if (surface_ && r->pixels && !r->opaque && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 &&
+        PixelRect(upright, 0, 0, 1, 1, dst) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
+        SDL_RenderFlush(renderer_);  // what was queued before lies below
+        if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr)) return true;
+    }
+    DrawPart(renderer_, r->texture, r->width, r->height, Src{}, upright, 0, 0, 1, 1, col, r->opaque);
+    return true;
+}
+
+}  // namespace
 
 void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
     if (!d.sprite || d.sprite->Empty()) return;
@@ -413,6 +464,9 @@ void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
         const int cw = std::max(1, static_cast<int>(std::lround(pxW)));
         const int ch = std::max(1, static_cast<int>(std::lround(pxH)));
         if (cw <= TextureCache::kMaxComposedSide && ch <= TextureCache::kMaxComposedSide) {
+            // A quarter-turned or mirrored rectangle (a vertical block) is drawn from a picture
+            // turned once and cached, as an upright copy: far cheaper than drawing two triangles.
+            if (!q.axisAligned && DrawQuarterTurned(renderer_, textures_.get(), surface_, d, q, scale, cw, ch, col)) return;
             const Raster* r = textures_->Sliced(s.atlas, s.name, scale, s.border, cw, ch);
             if (!r) {
                 ++stats_.placeholders;
@@ -438,5 +492,6 @@ void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
     }
     DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
 }
+
 
 }  // namespace platform::sdl

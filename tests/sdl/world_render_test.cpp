@@ -1,9 +1,11 @@
 // World sprites drawn off-screen through the world camera: their place among the UI draw calls
 // (above the screen's backdrop, below every popup), their drawing order, and a vertical block
 // turned and mirrored from a horizontal sprite.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/sprite_renderer.h"
@@ -140,6 +142,45 @@ TEST_F(WorldRenderTest, AVerticalBlockIsTurnedDownwardsAndMirrored) {
     const platform::WorldBounds b = r->Bounds();
     EXPECT_NEAR(b.extents.x, 0.5f, 1e-5f);
     EXPECT_NEAR(b.extents.y, 1.0f, 1e-5f);
+}
+
+// A sliced sprite turned by quarter turns and mirrors is drawn from a turned copy of its picture;
+// it must land pixel for pixel where the general (triangle) path puts the same picture.
+TEST_F(WorldRenderTest, QuarterTurnedSlicedSpritesMatchTheGeneralPath) {
+    art.Svg("arrow", 128, 64,
+            "<rect x=\"0\" y=\"0\" width=\"64\" height=\"64\" fill=\"#ff0000\"/>"
+            "<rect x=\"64\" y=\"0\" width=\"64\" height=\"64\" fill=\"#00ff00\"/>"
+            "<rect x=\"0\" y=\"0\" width=\"128\" height=\"16\" fill=\"#0000ff\"/>");
+    const Vector3 turns[] = {{0, 0, 180}, {0, 180, 0}, {180, 0, 0}, {0, 180, -90}, {0, 180, 90}, {180, 0, 90}};
+    for (const Vector3& turn : turns) {
+        SCOPED_TRACE(std::to_string(turn.x) + "," + std::to_string(turn.y) + "," + std::to_string(turn.z));
+        std::vector<Rgba> samples[2];
+        for (int sliced = 0; sliced < 2; ++sliced) {
+            Node* block = Node::Create("Block");
+            block->SetLocalEulerAngles(turn);
+            auto* r = block->AddComponent<SpriteRenderer>();
+            r->SetSprite({"test", "arrow", 64.0f, {0, 0, 128, 64}, {}});  // 2 x 1 world units
+            if (sliced) {
+                r->SetDrawMode(SpriteDrawMode::Sliced);
+                r->SetSize({2.0f, 1.0f});
+            }
+            const sdl::Image& image = Render();
+            // A grid that keeps clear of the picture's colour edges (at multiples of 0.25 units),
+            // where the two paths may round a half pixel differently.
+            for (int iy = 0; iy < 22; ++iy)
+                for (int ix = 0; ix < 22; ++ix)
+                    samples[sliced].push_back(WorldPixel(image, -1.05f + 0.1f * ix, -1.05f + 0.1f * iy));
+            platform::Destroy(block);
+            engine.Step();
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < samples[0].size(); ++i) {
+            const bool same = Same(samples[0][i], samples[1][i], 40);
+            differing += same ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0) << "of " << samples[0].size() << " samples";
+        EXPECT_GT(std::count_if(samples[1].begin(), samples[1].end(), [](Rgba c) { return Same(c, kBlue); }), 5);
+    }
 }
 
 // The board in the world under an opened popup (the catalogue's stand-in pause popup), with the
