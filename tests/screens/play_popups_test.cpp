@@ -412,10 +412,10 @@ TEST_F(PlayPopupsTest, LockedLevelInfoShowsTheStarsNeededHeldAndAProportionalBar
 }
 
 TEST_F(PlayPopupsTest, LockedLevelInfoOfALevelThatNeedsNoStarsOrOfANonLevelModeStaysSound) {
-    UserStorage::SetTotalStar(7);
+    UserStorage::SetTotalStar(0);
     auto* info = Open<PanelLockLevelInfo>(PopupType::lockLevelInfo);
-    info->Set(ModeType::beginner);  // no entry before advanced: needs nothing
-    EXPECT_EQ(info->lblConditionState->Text(), "(7 / 0)");
+    info->Set(ModeType::beginner);  // no entry before advanced: needs nothing (0 over 0 stars)
+    EXPECT_EQ(info->lblConditionState->Text(), "(0 / 0)");
     EXPECT_FLOAT_EQ(info->conditionBar->Value(), 1.0f);
     EXPECT_TRUE(info->levelImages[0]->ActiveSelf());
 
