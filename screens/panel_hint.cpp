@@ -44,6 +44,8 @@ void PanelHint::Init(PopupType type) {
     if (ui::Button* b = btnShop.Get()) b->SetOnClick([this] { OnClick_Shop(); }, this);
     for (auto* handle : {&normalRewardButton, &noHintRewardButton, &onlyAdRewardButton})
         if (ui::Button* b = handle->Get()) b->SetOnClick([this] { OnClick_AD(); }, this);
+    // One variant from the start; Set and every hint-count change choose again.
+    SetMode();
 }
 
 void PanelHint::OnDestroy() {
