@@ -7,6 +7,7 @@
 
 #include "screens/panel_placeholder.h"
 #include "screens/panel_transition.h"
+#include "screens/play_popups.h"
 #include "screens/popup_base.h"
 #include "screens/popup_catalog.h"
 #include "screens/popup_control.h"
@@ -67,6 +68,36 @@ TEST_F(PopupArtTest, TheScreensPopupsDrawWithShippedArt) {
     ASSERT_NE(control->Open(PopupType::transition), nullptr);
     engine.Step(kTransitionCoverSeconds * 0.5);  // half covered
     ExpectNoMissingArt("transition");
+}
+
+// The play and notice popups from their layouts, each alone over the light background.
+TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
+    PopupBuilders::Clear();
+    RegisterPlayPopups();
+    platform::Log::SetConsoleEnabled(false);
+    ui::UiTestEngine engine;
+    sdl::OffscreenRenderer out(720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
+    Node* root = Node::Create("UI");
+    root->AddComponent<ui::UiRoot>();
+    out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});
+    PopupControl* control = BuildPopupLayer(root);
+    control->Init();
+    const PopupType types[] = {PopupType::pause,         PopupType::retryConfirm,   PopupType::hint,
+                               PopupType::StageAllClear, PopupType::stageMoveConfirm, PopupType::tutorialStageEnter,
+                               PopupType::dailyPuzzleEnter, PopupType::lockLevelInfo, PopupType::exitGame,
+                               PopupType::notice,        PopupType::solve};
+    for (PopupType type : types) {
+        SCOPED_TRACE(Korvo::EnumToString(type));
+        ASSERT_NE(control->Open(type), nullptr);
+        engine.Steps(20);
+        const sdl::Image& image = out.Render();
+        EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+        if (const char* dir = std::getenv("KORVO_RENDER_OUT"); dir && *dir)
+            out.SavePng(std::filesystem::path(dir) / ("popup_" + Korvo::EnumToString(type) + ".png"));
+        (void)image;
+        control->Close(type, false);
+    }
+    PopupBuilders::Clear();
 }
 
 }  // namespace
