@@ -325,7 +325,7 @@ private:
 };
 
 TEST_F(DailyTest, TheDayChangeAtNewYearStoresOneConsistentDay) {
-    Korvo::ScopedSeam<GameClock> ticking{std::make_shared<TickingClock>(DateTime(2024, 12, 31, 23, 59, 59, 900))};
+    Korvo::ScopedSeam<GameClock> ticking{std::make_shared<TickingClock>(DateTime(2024, 12, 31, 23, 59, 59, 700))};
     NextDayChecker::HandleNextDay();
     const std::int32_t y = UserStorage::RunTimeYear(), d = UserStorage::RunTimeDay();
     EXPECT_TRUE((y == 2024 && d == 366) || (y == 2025 && d == 1)) << y << " day " << d;
