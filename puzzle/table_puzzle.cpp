@@ -193,17 +193,7 @@ void TablePuzzle::Init(const std::string& _dbFileName, bool _deleteOld) {
                                        rows.Int(5));
         }
     }
-    {
-        const std::int64_t first = std::max<std::int64_t>(UserStorage::PlayDays(), 1);
-        TableReader rows(db.get(), kQueryPuzzlesDaily, "puzzles_daily", 6);
-        while (rows.Next()) {
-            const std::int32_t day = rows.Int(1);
-            dailyMaxDay = std::max(dailyMaxDay, day);
-            const bool kept = day <= kDailyWindow || (first <= day && day <= first + kDailyWindow);
-            if (!kept) continue;
-            daily[day].emplace_back(day, rows.Text(3), rows.Int(2), rows.Int(6), ConvertRewardType(rows.Text(5)));
-        }
-    }
+    ReadDailyWindow(db.get(), UserStorage::PlayDays(), daily, dailyMaxDay);
     {
         TableReader rows(db.get(), kQueryPuzzlesHard, "puzzles_hard", 5);
         while (rows.Next()) {
@@ -219,7 +209,34 @@ void TablePuzzle::Init(const std::string& _dbFileName, bool _deleteOld) {
     _puzzles = std::move(puzzles);
     _dailyPuzzles = std::move(daily);
     _dailyMaxDay = dailyMaxDay;
+    _dbFile = _dbFileName;
     _init = true;
+}
+
+void TablePuzzle::ReadDailyWindow(sqlite3* db, std::int64_t firstDay, std::map<std::int32_t, std::vector<DailyPuzzleInfo>>& daily,
+                                  std::int32_t& dailyMaxDay) {
+    const std::int64_t first = std::max<std::int64_t>(firstDay, 1);
+    TableReader rows(db, kQueryPuzzlesDaily, "puzzles_daily", 6);
+    while (rows.Next()) {
+        const std::int32_t day = rows.Int(1);
+        dailyMaxDay = std::max(dailyMaxDay, day);
+        const bool kept = day <= kDailyWindow || (first <= day && day <= first + kDailyWindow);
+        if (!kept) continue;
+        daily[day].emplace_back(day, rows.Text(3), rows.Int(2), rows.Int(6), ConvertRewardType(rows.Text(5)));
+    }
+}
+
+bool TablePuzzle::EnsureDailyDay(std::int32_t day) {
+    if (!_init || _dailyPuzzles.count(day) != 0 || day < 1 || day > _dailyMaxDay) return false;
+    std::map<std::int32_t, std::vector<DailyPuzzleInfo>> daily;
+    std::int32_t dailyMaxDay = 0;
+    {
+        SQLiteUtil::Connection db = SQLiteUtil::OpenReadOnly(SQLiteUtil::GetConnectionString(_dbFile));
+        ReadDailyWindow(db.get(), day, daily, dailyMaxDay);
+    }
+    _dailyPuzzles = std::move(daily);
+    _dailyMaxDay = dailyMaxDay;
+    return true;
 }
 
 std::string TablePuzzle::ConvertGridToList(std::string_view grid) {

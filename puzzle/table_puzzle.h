@@ -3,7 +3,7 @@
 // "puzzles.db" and kept in memory: the stages of the level and theme modes ("puzzles", maps in
 // list form), the hard packs ("puzzles_hard", maps in grid form) and the daily puzzles of a
 // window of days ("puzzles_daily": days 1 to 10 always, and the eleven days from the player's
-// play-day count on). Boards are built from the stored entries on each request, with the
+// play-day count on; EnsureDailyDay moves it on to a day that a run opens outside it). Boards are built from the stored entries on each request, with the
 // player block first.
 //
 // Map, list form: entries "col,row,orientation,type,length" separated by single spaces.
@@ -28,6 +28,8 @@
 #include "foundation/singleton_mb.h"
 #include "puzzle/board.h"
 #include "shared/korvo_enums.h"
+
+struct sqlite3;
 
 class TablePuzzle : public SingletonMB<TablePuzzle> {
 public:
@@ -100,6 +102,10 @@ public:
     std::int32_t GetDailyPuzzleCount(std::int32_t _day) const;
     Korvo::PuzzleRewardType GetDailyPuzzleRewardType(std::int32_t _day, std::int32_t _index) const;
     std::int32_t GetDailyPuzzleRewardNum(std::int32_t _day, std::int32_t _index) const;
+    // Moves the window of loaded days to start at `day` when that day of the table is not
+    // loaded (a run opened past the window read at start-up). True when the window moved; a
+    // damaged file raises as Init does and leaves the table as it was.
+    bool EnsureDailyDay(std::int32_t day);
 
     // The stage row of an id: id past the last stage reads the last stage.
     const PuzzleInfo& GetPuzzleInfo(Korvo::ModeType level, std::int32_t id) const;
@@ -125,10 +131,15 @@ private:
     const std::vector<PuzzleInfo>& ModeList(Korvo::ModeType level) const;
     const std::vector<DailyPuzzleInfo>& DayList(std::int32_t day) const;
     const DailyPuzzleInfo& DailyInfo(std::int32_t day, std::int32_t index) const;
+    // Reads the daily rows of days 1 to kDailyWindow and firstDay (at least 1) to
+    // firstDay + kDailyWindow; dailyMaxDay counts every row.
+    static void ReadDailyWindow(sqlite3* db, std::int64_t firstDay,
+                                std::map<std::int32_t, std::vector<DailyPuzzleInfo>>& daily, std::int32_t& dailyMaxDay);
 
     std::int32_t _size = 6;
     std::int32_t _dailyMaxDay = 0;
     bool _init = false;
+    std::string _dbFile;  // the file Init read
     std::map<std::int32_t, std::vector<PuzzleInfo>> _puzzles;
     std::map<std::int32_t, std::vector<DailyPuzzleInfo>> _dailyPuzzles;
 };
