@@ -173,8 +173,8 @@ void PanelClear::SetPerfect() {
 
 void PanelClear::SetDailyPuzzle(bool hide) {
     ui::Button* button = btnDailyPuzzle.Get();
-    TableStage* table = TableStage::instance();
-    if (button) button->node()->SetActive(table && table->IsCleared(ModeType::beginner, 4));
+    const bool beginnerDone = TableStage::IsExistInstance() && TableStage::instance()->IsCleared(ModeType::beginner, 4);
+    if (button) button->node()->SetActive(beginnerDone);
     ui::TweenPosition* tween = tweenDailyPuzzle.Get();
     if (!tween) return;
     tween->node()->SetLocalPosition(tween->from);
@@ -209,8 +209,8 @@ void PanelClear::SkipAct() {
 }
 
 bool PanelClear::IsNextLocked() {
+    if (!TablePuzzle::IsExistInstance()) return false;
     TablePuzzle* table = TablePuzzle::instance();
-    if (!table) return false;
     const ModeType mode = GlobalData::CurStageType();
     if (GlobalData::CurStageID() != table->GetEndStageID(mode)) return false;
     return !GameModeControl::IsLevelMode(mode) || Korvo::ToInt(mode) >= Korvo::EnumUtil::GetLevelCount() - 1;
@@ -254,7 +254,7 @@ void PanelClear::OnGameEvent(GameEventType e, const EventParam& param) {
         // at once, only before CloseEndPanel when it closes with its tween. Both refresh.
         case GameEventType::ClosePanel:
         case GameEventType::CloseEndPanel:
-            if (param.As<PopupType>() == PopupType::starReward) RefreshStarGauge();
+            if (param.HasValue() && param.As<PopupType>() == PopupType::starReward) RefreshStarGauge();
             break;
         default: break;
     }

@@ -87,6 +87,7 @@ void PanelClearBase::Open(std::function<void()> finishAction, std::function<void
     platform::Audio::PauseCategory(platform::kMusicCategory, kBgmPauseFade);
     bgmPaused_ = true;
     if (!subscribed_) {
+        EventBus::Subscribe<GameEventType>({this, &PanelClearBase::OnGameEvent_NoParam});
         EventBus::Subscribe<GameEventType>({this, &PanelClearBase::OnGameEvent});
         subscribed_ = true;
     }
@@ -106,6 +107,7 @@ void PanelClearBase::Close(bool tween) {
     }
     PopupBase::Close(tween);
     if (subscribed_) {
+        EventBus::Unsubscribe<GameEventType>({this, &PanelClearBase::OnGameEvent_NoParam});
         EventBus::Unsubscribe<GameEventType>({this, &PanelClearBase::OnGameEvent});
         subscribed_ = false;
     }
@@ -114,6 +116,7 @@ void PanelClearBase::Close(bool tween) {
 void PanelClearBase::OnDestroy() {
     StopOpeningActEndTimer();
     if (subscribed_) {
+        EventBus::Unsubscribe<GameEventType>({this, &PanelClearBase::OnGameEvent_NoParam});
         EventBus::Unsubscribe<GameEventType>({this, &PanelClearBase::OnGameEvent});
         subscribed_ = false;
     }
@@ -257,6 +260,8 @@ void PanelClearBase::OnClick_AD(PuzzleRewardType type) {
                                              StageHintRewardPanel::Mode::Bonus);
     });
 }
+
+void PanelClearBase::OnGameEvent_NoParam(GameEventType e) { OnGameEvent(e, EventParam()); }
 
 void PanelClearBase::OnGameEvent(GameEventType e, const EventParam& /*param*/) {
     if (e == GameEventType::GetPlayerByCoin) Show(btnBuyPlayer, false);

@@ -92,6 +92,8 @@ public:
     virtual void SkipAct() = 0;
     virtual void SetButtonsActive(bool enabled);
     virtual void StopAllSound();
+    // Events posted without a value reach OnGameEvent with an empty one.
+    void OnGameEvent_NoParam(Korvo::GameEventType e);
     virtual void OnGameEvent(Korvo::GameEventType e, const Korvo::EventBusSystem::EventParam& param);
 
     // The back key while this popup is on top: the skip during the act, else the next button.
