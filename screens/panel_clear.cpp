@@ -38,9 +38,6 @@ namespace {
 
 constexpr float kStarTarget = static_cast<float>(Korvo::Constants::STAR_FOR_COIN_REWARD);
 
-void Show(Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 template <class W>
 void Show(const Handle<W>& h, bool on) {
     if (W* w = h.Get()) {
