@@ -13,6 +13,7 @@
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/log.h"
 #include "platform/engine/node.h"
+#include "platform/engine/preference_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_engine.h"
 #include "screens/panel_placeholder.h"
@@ -24,6 +25,8 @@
 #include "screens/scene_changer.h"
 #include "screens/screens_seams.h"
 #include "shared/korvo_enums.h"
+#include "storage/encrypted_player_prefs.h"
+#include "support/temp_folder.h"
 
 namespace screens_test {
 
@@ -107,8 +110,12 @@ public:
 
 class ScreensTest : public ::testing::Test {
 protected:
+    testing_support::TempFolder prefsFolder;
     ScreensTest() {
         platform::Log::SetConsoleEnabled(false);
+        // Stored values go to this test's own folder: never the player's, never another test's.
+        platform::PlayerPrefs::UseFolder(prefsFolder.path());
+        EncryptedPlayerPrefs::ResetForTesting();
         PopupBuilders::Clear();
         root = Node::Create("UI");
         root->AddComponent<ui::UiRoot>();
@@ -119,6 +126,8 @@ protected:
         EventBus::Clear();
         ScreensGameManager::Install(nullptr);
         PopupBuilders::Clear();
+        EncryptedPlayerPrefs::ResetForTesting();
+        platform::PlayerPrefs::Reset();
     }
 
     // The popup layer from the catalogue (with the builders registered so far), initialised,

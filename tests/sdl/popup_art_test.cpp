@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/preference_store.h"
 #include "screens/panel_placeholder.h"
 #include "screens/panel_transition.h"
 #include "screens/play_popups.h"
@@ -13,6 +14,7 @@
 #include "screens/popup_control.h"
 #include "screens/screens_seams.h"
 #include "sdl_fixture.h"
+#include "support/temp_folder.h"
 
 namespace sdltest {
 namespace {
@@ -72,6 +74,12 @@ TEST_F(PopupArtTest, TheScreensPopupsDrawWithShippedArt) {
 
 // The play and notice popups from their layouts, each alone over the light background.
 TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
+    // The pause popup reads the stored switches: from this test's own folder.
+    testing_support::TempFolder prefs;
+    platform::PlayerPrefs::UseFolder(prefs.path());
+    struct ResetPrefs {
+        ~ResetPrefs() { platform::PlayerPrefs::Reset(); }
+    } resetPrefs;
     PopupBuilders::Clear();
     RegisterPlayPopups();
     platform::Log::SetConsoleEnabled(false);
