@@ -285,20 +285,7 @@ constexpr const char* kClearLayout = "popup_clear";
 PopupBase* BuildPanelClear(Node* parent, const PopupCatalogEntry& /*entry*/, platform::layout::LayoutLibrary& layouts) {
     platform::layout::LayoutInstance l = layouts.Instantiate(kClearLayout, parent);
     auto* p = l.Root()->AddComponent<PanelClear>();
-    p->lblResult = l.Get<ui::Label>("Frame/LblResult");
-    p->lblMove = l.Get<ui::Label>("Frame/LblMove");
-    p->btnNext = l.Get<ui::Button>("Frame/Buttons/BtnNext");
-    p->nextButtonDesc = l.Get<Node>("Frame/Buttons/NextDesc");
-    p->btnActSkip = l.Get<ui::Button>("BtnActSkip");
-    p->btnPlayerSelect = l.Get<ui::Button>("Frame/BtnPlayerSelect");
-    p->curPlayer = l.Get<Node>("Frame/BtnPlayerSelect/CurPlayer")->AddComponent<CurPlayer>();
-    p->curPlayer->texture = l.Get<ui::Texture>("Frame/BtnPlayerSelect/CurPlayer");
-    p->clearDesc = l.Get<Node>("Frame/ClearDesc");
-    p->btnBuyPlayer = l.Get<ui::Button>("Frame/Offer/BtnBuyPlayer");
-    p->textureBuyablePlayer = l.Get<ui::Texture>("Frame/Offer/BtnBuyPlayer/Player");
-    p->btnReward = l.Get<ui::Button>("Frame/Offer/BtnReward");
-    p->lblRewardType = l.Get<ui::Label>("Frame/Offer/BtnReward/LblType");
-    p->soundClear = {"SFX_Clear", 1.0f, 0.0f};
+    BindClearBaseControls(*p, l);
     for (int i = 0; i < 3; ++i) {
         const std::string star = "Frame/Stars/Star" + std::to_string(i);
         p->stars.emplace_back(l.Get<Node>(star));

@@ -9,6 +9,7 @@
 #include "foundation/task_util.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/node.h"
+#include "platform/layout/layout_library.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -277,3 +278,23 @@ void PanelClearBase::OnClickByAndroidBackButton() {
 }
 
 void PanelClearBase::ResetCountersForTesting() { openCount() = 0; }
+
+void BindClearBaseControls(PanelClearBase& panel, platform::layout::LayoutInstance& l) {
+    using platform::Node;
+    namespace ui = platform::ui;
+    PanelClearBase* p = &panel;
+    p->lblResult = l.Get<ui::Label>("Frame/LblResult");
+    p->lblMove = l.Get<ui::Label>("Frame/LblMove");
+    p->btnNext = l.Get<ui::Button>("Frame/Buttons/BtnNext");
+    p->nextButtonDesc = l.Get<Node>("Frame/Buttons/NextDesc");
+    p->btnActSkip = l.Get<ui::Button>("BtnActSkip");
+    p->btnPlayerSelect = l.Get<ui::Button>("Frame/BtnPlayerSelect");
+    p->curPlayer = l.Get<Node>("Frame/BtnPlayerSelect/CurPlayer")->AddComponent<CurPlayer>();
+    p->curPlayer->texture = l.Get<ui::Texture>("Frame/BtnPlayerSelect/CurPlayer");
+    p->clearDesc = l.Get<Node>("Frame/ClearDesc");
+    p->btnBuyPlayer = l.Get<ui::Button>("Frame/Offer/BtnBuyPlayer");
+    p->textureBuyablePlayer = l.Get<ui::Texture>("Frame/Offer/BtnBuyPlayer/Player");
+    p->btnReward = l.Get<ui::Button>("Frame/Offer/BtnReward");
+    p->lblRewardType = l.Get<ui::Label>("Frame/Offer/BtnReward/LblType");
+    p->soundClear = {"SFX_Clear", 1.0f, 0.0f};
+}

@@ -131,6 +131,13 @@ private:
     bool bgmPaused_ = false;
 };
 
+namespace platform::layout {
+class LayoutInstance;
+}
+// Binds the controls both clear popups' layouts share (result and move labels, Next, skip,
+// character select, offers) and the clear jingle.
+void BindClearBaseControls(PanelClearBase& p, platform::layout::LayoutInstance& l);
+
 // The grade's text key (empty for a value without one) and the moves word's key.
 const char* ClearResultKey(Korvo::GameClearResult result);
 inline constexpr const char* kClearMovesKey = "VK_UI_0017";

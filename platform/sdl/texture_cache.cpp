@@ -270,26 +270,7 @@ const Raster* TextureCache::Sliced(std::string_view atlas, std::string_view spri
             else
                 SDL_SoftStretchLinear(base, &s, dst, &d);
         }
-    Entry e;
-    e.raster.texture = MakeTexture(renderer_, dst, &e.raster.opaque);
-    e.raster.width = w;
-    e.raster.height = h;
-    e.raster.artWidth = source->artWidth;
-    e.raster.artHeight = source->artHeight;
-    e.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
-    e.lastUsed = frame_;
-    if (!e.raster.texture) {
-        SDL_FreeSurface(dst);
-        return nullptr;
-    }
-    if (keepPixels_) {
-        e.raster.pixels = dst;
-        e.bytes *= 2;
-    } else {
-        SDL_FreeSurface(dst);
-    }
-    bytes_ += e.bytes;
-    return &rasters_.emplace(std::move(ckey), e).first->second.raster;
+    return AddComposed(std::move(ckey), dst, source->artWidth, source->artHeight);
 }
 
 const Raster* TextureCache::SlicedTurned(std::string_view atlas, std::string_view sprite, float scale,
@@ -345,26 +326,31 @@ const Raster* TextureCache::SlicedTurned(std::string_view atlas, std::string_vie
             out[x] = row[i];
         }
     }
+    return AddComposed(std::move(ckey), dst, swap ? upright->artHeight : upright->artWidth,
+                       swap ? upright->artWidth : upright->artHeight);
+}
+
+const Raster* TextureCache::AddComposed(std::string key, SDL_Surface* picture, float artWidth, float artHeight) {
     Entry e;
-    e.raster.texture = MakeTexture(renderer_, dst, &e.raster.opaque);
-    e.raster.width = ow;
-    e.raster.height = oh;
-    e.raster.artWidth = swap ? upright->artHeight : upright->artWidth;
-    e.raster.artHeight = swap ? upright->artWidth : upright->artHeight;
-    e.bytes = static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4u;
+    e.raster.texture = MakeTexture(renderer_, picture, &e.raster.opaque);
+    e.raster.width = picture->w;
+    e.raster.height = picture->h;
+    e.raster.artWidth = artWidth;
+    e.raster.artHeight = artHeight;
+    e.bytes = static_cast<std::size_t>(picture->w) * static_cast<std::size_t>(picture->h) * 4u;
     e.lastUsed = frame_;
     if (!e.raster.texture) {
-        SDL_FreeSurface(dst);
+        SDL_FreeSurface(picture);
         return nullptr;
     }
     if (keepPixels_) {
-        e.raster.pixels = dst;
+        e.raster.pixels = picture;
         e.bytes *= 2;
     } else {
-        SDL_FreeSurface(dst);
+        SDL_FreeSurface(picture);
     }
     bytes_ += e.bytes;
-    return &rasters_.emplace(std::move(ckey), e).first->second.raster;
+    return &rasters_.emplace(std::move(key), e).first->second.raster;
 }
 
 const Raster* TextureCache::Lookup(std::string_view kind, std::string_view atlas, std::string_view name, float scale,

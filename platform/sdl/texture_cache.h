@@ -107,6 +107,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    // Caches a composed picture (taking it over) as a raster; null when no texture can be made.
+    const Raster* AddComposed(std::string key, SDL_Surface* picture, float artWidth, float artHeight);
     const Source* FindSource(std::string_view kind, std::string_view atlas, std::string_view name);
     const Raster* Rasterise(const std::string& key, const Source& source, float scale);
     void ReportMissing(std::string_view kind, std::string_view atlas, std::string_view name, const std::string& key);
