@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_boards.h"
 #include "puzzle/puzzle.h"
 
 namespace {
@@ -24,21 +25,7 @@ namespace {
 using O = BlockOrientation::Orientation;
 using T = Korvo::BlockType;
 
-bool ParseList(const std::string& line, Board& out) {
-    std::istringstream entries(line);
-    std::string entry;
-    std::vector<Block> blocks;
-    while (entries >> entry) {
-        int v[5];
-        if (std::sscanf(entry.c_str(), "%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4]) != 5) return false;
-        blocks.emplace_back(static_cast<O>(v[2]), static_cast<T>(v[3]), v[1], v[0], v[4]);
-    }
-    auto player = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.BlockType() == T::player; });
-    if (player == blocks.end()) return false;
-    std::rotate(blocks.begin(), player, player + 1);
-    out = Board(std::move(blocks));
-    return true;
-}
+using bench_boards::ParseList;
 
 // The ultimate board with the most minimum moves; ties go to the one that expands most.
 const Board& Hardest(int* stageOut) {

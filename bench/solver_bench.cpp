@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_boards.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/reference_search.h"
 
@@ -31,32 +32,8 @@ struct BenchBoard {
     int moves = -1;
 };
 
-// Player block first, the other blocks in their listed order.
-Board MakeBoard(std::vector<Block> blocks) {
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].BlockType() == T::player) {
-            const Block player = blocks[i];
-            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
-            blocks.insert(blocks.begin(), player);
-            break;
-        }
-    }
-    return Board(blocks);
-}
-
-bool ParseList(const std::string& line, Board& out) {
-    std::istringstream entries(line);
-    std::string entry;
-    std::vector<Block> blocks;
-    while (entries >> entry) {
-        int v[5];
-        if (std::sscanf(entry.c_str(), "%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4]) != 5) return false;
-        blocks.emplace_back(static_cast<O>(v[2]), static_cast<T>(v[3]), v[1], v[0], v[4]);
-    }
-    if (blocks.empty()) return false;
-    out = MakeBoard(std::move(blocks));
-    return true;
-}
+using bench_boards::MakeBoard;
+using bench_boards::ParseList;
 
 bool ParseGrid(const std::string& text, Board& out) {
     if (text.size() < 36) return false;
