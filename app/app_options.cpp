@@ -17,11 +17,13 @@ long long ParseCount(std::string_view text, const char* what) {
 }  // namespace
 
 const char* AppUsage() {
-    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png [--stage MODE:ID]]\n"
+    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png [--screen NAME] [--stage MODE:ID]]\n"
            "  --frames N        quit after N frames (off-screen: render N frames, default 30)\n"
            "  --size WxH        window or picture size in pixels (portrait 450x800 by default)\n"
            "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
-           "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n";
+           "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
+           "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
+           "                    select-stage, game or daily (game and select-stage take --stage)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -55,11 +57,22 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             const long long id = ParseCount(v.substr(colon + 1), "--stage");
             if (id > 1000000) throw UsageError("--stage: no stage has the id " + std::to_string(id));
             o.stage = AppOptions::Stage{std::string(v.substr(0, colon)), static_cast<std::int32_t>(id)};
+        } else if (a == "--screen") {
+            const std::string_view v = value("--screen");
+            bool known = false;
+            for (const char* name : kScreenNames) known = known || v == name;
+            if (!known)
+                throw UsageError("--screen: no screen is called \"" + std::string(v) +
+                                 "\" (title, select-level, select-stage, game, daily)");
+            o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");
         }
     }
     if (o.stage && !o.offscreenFile) throw UsageError("--stage draws off-screen: give --offscreen FILE.png too");
+    if (o.screen && !o.offscreenFile) throw UsageError("--screen draws off-screen: give --offscreen FILE.png too");
+    if (o.screen && o.stage && *o.screen != "game" && *o.screen != "select-stage")
+        throw UsageError("--stage goes with --screen game or select-stage, not " + *o.screen);
     return o;
 }
 

@@ -8,6 +8,9 @@
 //   korvo_slide --size 720x1280        the window's (or the picture's) size
 //   korvo_slide --offscreen out.png --stage beginner:1
 //                                      draws that stage's board as the play core sets it up
+//   korvo_slide --offscreen out.png --screen game --stage paris:3
+//                                      starts the main scene, switches to that screen (title,
+//                                      select-level, select-stage, game, daily) and draws it
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +36,12 @@ struct AppOptions {
         std::int32_t id = 0;
     };
     std::optional<Stage> stage;
+    // --screen NAME (off-screen only): one of kScreenNames.
+    std::optional<std::string> screen;
 };
+
+// The names --screen takes, in screen order.
+inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game", "daily"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "app/app_options.h"
-#include "app/placeholder_scene.h"
+#include "app/lobby_scene.h"
+#include "app/screen_shot.h"
 #include "app/stage_shot.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/camera.h"
+#include "screens/scene_changer.h"
 #include "platform/engine/engine.h"
 #include "platform/services/ad_video_overlay.h"
 #include "platform/services/game_services_overlay.h"
@@ -27,20 +29,31 @@ int RunOffscreen(const korvo_app::AppOptions& o) {
     auto clock = std::make_shared<FakeMonotonicClock>();
     Time::SetClock(clock);
     sdl::OffscreenRenderer out(o.width > 0 ? o.width : 720, o.height > 0 ? o.height : 1280);
-    std::unique_ptr<korvo_app::StageShot> shot;
-    if (o.stage) {
-        const auto mode = Korvo::EnumTryParse<Korvo::ModeType>(o.stage->mode);
-        if (!mode) throw korvo_app::UsageError("--stage: no mode is called \"" + o.stage->mode + "\"");
-        Screen::SetSize(out.Width(), out.Height());
-        shot = std::make_unique<korvo_app::StageShot>(*mode, o.stage->id);
-    } else {
-        SceneManager::Load(korvo_app::kPlaceholderScene);
-    }
-    const long long frames = o.frames > 0 ? o.frames : 30;
-    for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) {
+    auto step = [&] {
         clock->Advance(1.0 / 60.0);
         Engine::RunFrame();
+    };
+    Korvo::ModeType mode = Korvo::ModeType::beginner;
+    std::int32_t stage = 1;
+    if (o.stage) {
+        const auto parsed = Korvo::EnumTryParse<Korvo::ModeType>(o.stage->mode);
+        if (!parsed) throw korvo_app::UsageError("--stage: no mode is called \"" + o.stage->mode + "\"");
+        mode = *parsed;
+        stage = o.stage->id;
     }
+    Screen::SetSize(out.Width(), out.Height());
+    std::unique_ptr<korvo_app::StageShot> stageShot;
+    std::unique_ptr<korvo_app::ScreenShot> screenShot;
+    if (o.screen) {
+        screenShot = std::make_unique<korvo_app::ScreenShot>(*o.screen, mode, stage);
+        screenShot->Show(step);
+    } else if (o.stage) {
+        stageShot = std::make_unique<korvo_app::StageShot>(mode, stage);
+    } else {
+        SceneManager::Load(SceneChanger::LOBBY_SCENE);
+    }
+    const long long frames = o.frames > 0 ? o.frames : 30;
+    for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) step();
     out.Render();
     out.SavePng(*o.offscreenFile);
     std::printf("Korvo Slide: wrote frame %lld to %s\n", static_cast<long long>(Time::FrameCount()),
@@ -61,7 +74,7 @@ int RunWindow(const korvo_app::AppOptions& o) {
     // On the desktop the simulated videos and the game service's screens show as overlays.
     const auto adOverlay = AdVideoOverlay::Install();
     GameServicesOverlay::Install();
-    SceneManager::Load(korvo_app::kPlaceholderScene);
+    SceneManager::Load(SceneChanger::LOBBY_SCENE);
     app.Run(o.frames);
     Audio::Reset();  // closes the audio device before the window goes
     return 0;
@@ -91,7 +104,7 @@ int main(int argc, char** argv) {
         platform::Settings::CheckRequired();
         InstallServiceSeams();  // network time for the game clock, analytics for play
         platform::Time::SetTargetFrameRate(60);
-        korvo_app::RegisterPlaceholderScene();
+        RegisterLobbyScene();
         return o.offscreenFile ? RunOffscreen(o) : RunWindow(o);
     } catch (const korvo_app::UsageError& e) {
         std::fprintf(stderr, "korvo_slide: %s\n%s", e.what(), korvo_app::AppUsage());

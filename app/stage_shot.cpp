@@ -1,15 +1,13 @@
 #include "app/stage_shot.h"
 
-#include <unistd.h>
-
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "platform/engine/camera.h"
+#include "app/board_frame.h"
+#include "app/throwaway_data_folder.h"
 #include "platform/engine/node.h"
 #include "platform/engine/preference_store.h"
-#include "platform/engine/sprite_renderer.h"
 #include "platform/layout/layout_library.h"
 #include "platform/ui/ui.h"
 #include "play/game_block_pool.h"
@@ -28,8 +26,6 @@ namespace korvo_app {
 namespace {
 
 using platform::Node;
-using platform::Vector2;
-using platform::Vector3;
 
 // The game manager's facade over the block pool, as the game screen's stage controller uses it;
 // no popups open in a shot.
@@ -56,18 +52,6 @@ public:
     void RegistAdsCallbacks(bool) override {}
 };
 
-platform::SpriteRenderer* AddWorldSprite(Node* parent, const char* name, const char* atlas, const char* sprite,
-                                         Vector2 artSize, Vector2 size, Vector3 pos, int sortingOrder) {
-    Node* n = Node::Create(name, parent);
-    n->SetPosition(pos);
-    auto* r = n->AddComponent<platform::SpriteRenderer>();
-    r->SetSprite({atlas, sprite, 100.0f, {0, 0, artSize.x, artSize.y}, {}});
-    r->SetDrawMode(platform::SpriteDrawMode::Sliced);
-    r->SetSize(size);
-    r->SetSortingOrder(sortingOrder);
-    return r;
-}
-
 bool PlayedByLevelController(Korvo::ModeType mode) {
     using M = Korvo::ModeType;
     return Korvo::EnumIsDefined(mode) && mode != M::none && mode != M::daily && mode != M::themeEnd &&
@@ -77,7 +61,7 @@ bool PlayedByLevelController(Korvo::ModeType mode) {
 }  // namespace
 
 struct StageShot::Impl {
-    std::filesystem::path folder;
+    std::optional<ThrowawayDataFolder> folder;
     std::shared_ptr<ShotGameManager> manager = std::make_shared<ShotGameManager>();
     std::shared_ptr<StageGameManager> previousManager;
     GameController* controller = nullptr;
@@ -85,9 +69,6 @@ struct StageShot::Impl {
     ~Impl() {
         if (controller) controller->Exit();
         if (previousManager) StageGameManager::Install(previousManager);
-        platform::PlayerPrefs::Reset();
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     }
 };
 
@@ -95,10 +76,7 @@ StageShot::StageShot(Korvo::ModeType mode, std::int32_t stage) : impl_(std::make
     if (!PlayedByLevelController(mode))
         throw std::runtime_error("--stage: the mode " + Korvo::EnumToString(mode) + " has no stages to draw");
     // A throwaway data folder: the copied puzzles and the stored mode stay out of the saved game.
-    impl_->folder = std::filesystem::temp_directory_path() / ("korvo-stage-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(impl_->folder / "data");
-    ::setenv("KORVO_DATA_DIR", (impl_->folder / "data").c_str(), 1);
-    platform::PlayerPrefs::UseFolder(impl_->folder / "prefs");
+    impl_->folder.emplace("stage-shot");
 
     PlayComponents::Register();
     auto* table = Node::Create("Tables")->AddComponent<TablePuzzle>();
@@ -117,11 +95,7 @@ StageShot::StageShot(Korvo::ModeType mode, std::int32_t stage) : impl_(std::make
     backdrop->SetAtlas("ui");
     backdrop->SetSpriteName("background");
     backdrop->SetFullScreen(true);
-    Node* cameraNode = Node::Create("WorldCamera");
-    cameraNode->SetPosition({0, 0, -10});
-    auto* camera = cameraNode->AddComponent<platform::Camera>();
-    camera->SetOrthographicSize(kStageCameraSize);
-    camera->SetMain(true);
+    BuildWorldCamera(nullptr);
 
     auto* pool = Node::Create("Pool")->AddComponent<GameBlockPool>();
     pool->layouts = &platform::layout::LayoutLibrary::Packaged();
@@ -132,19 +106,7 @@ StageShot::StageShot(Korvo::ModeType mode, std::int32_t stage) : impl_(std::make
     impl_->controller->Init();
 
     const PlayState& state = PlayState::Shared();
-    const float cell = state.CellSize();
-    const Vector3 topLeft{state.LeftTopPositon.x, state.LeftTopPositon.y, 0};
-    Node* board = Node::Create("Board");
-    const float side = 6 * cell;
-    AddWorldSprite(board, "Frame", "ui", "board", {96, 96}, {side + 0.3f, side + 0.3f},
-                   topLeft + Vector3{side * 0.5f, -side * 0.5f, 0}, -20)
-        ->SetSprite({"ui", "board", 100.0f, {0, 0, 96, 96}, {28, 28, 28, 28}});
-    // The exit: an opening in the frame's right side on the player's row, and its arrow.
-    const Vector3 exitAt = topLeft + Vector3{side + 0.15f, -cell * 2.5f, 0};
-    AddWorldSprite(board, "ExitGap", "blocks", "glow", {64, 64}, {0.3f, cell * 0.9f}, exitAt, -19)
-        ->SetColor({1.0f, 0.85f, 0.3f, 1.0f});
-    AddWorldSprite(board, "Exit", "ui", "icon_play", {64, 64}, {0.36f, 0.36f}, exitAt + Vector3{0.36f, 0, 0}, -19)
-        ->SetColor({1.0f, 0.85f, 0.3f, 1.0f});
+    BuildBoardFrame(nullptr, state.CellSize(), state.LeftTopPositon);
 
     GlobalData::SetCurStageType(mode);
     GlobalData::SetCurStageID(stage);

@@ -12,13 +12,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/board_frame.h"
 #include "shared/korvo_enums.h"
 
 namespace korvo_app {
-
-// The world camera's half view height: the 6 x 6 board of 0.77-unit cells and its exit fit the
-// width of a portrait screen.
-inline constexpr float kStageCameraSize = 5.2f;
 
 class StageShot {
 public:

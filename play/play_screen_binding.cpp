@@ -4,8 +4,10 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "play/daily_puzzle_controller.h"
 #include "play/game_controller.h"
 #include "play/game_mode_control.h"
+#include "play/hint_button.h"
 #include "shared/enum_names.h"
 
 using platform::Node;
@@ -22,6 +24,14 @@ void BindPlayControls(GameControllerBase& c, const LayoutInstance& screen) {
     c.hintButtonGuide = screen.Get<Node>("Bottom/hintButtonGuide");
     c.transObj = screen.Get<Node>("transObj");
     c.Solvingobj = screen.Get<Node>("Solvingobj");
+    Node* hintNode = screen.Get<Node>("Bottom/BtnHint");
+    auto* hint = hintNode->GetComponent<HintButton>();
+    if (!hint) hint = hintNode->AddComponent<HintButton>();
+    hint->states.clear();
+    hint->states.emplace_back(screen.Get<Button>("Bottom/BtnHint/Face"));
+    for (const char* face : {"Bottom/BtnHint/FaceUsing", "Bottom/BtnHint/FacePause"})
+        if (Node* n = screen.Find(face)) hint->states.emplace_back(n->GetComponent<Button>());
+    c.hintButton = hint;
 }
 
 void BindLevelScreen(GameController& c, const LayoutInstance& screen) {
@@ -34,6 +44,18 @@ void BindLevelScreen(GameController& c, const LayoutInstance& screen) {
     c.perfectMark = screen.Get<Node>("Top/PerfectMark");
     c.stars.clear();
     for (int i = 0; i < 3; ++i) c.stars.emplace_back(screen.Get<Node>("Top/Stars/Star" + std::to_string(i)));
+}
+
+void BindDailyScreen(DailyPuzzleController& c, const LayoutInstance& screen) {
+    BindPlayControls(c, screen);
+    c.lblInfo = screen.Get<Label>("Top/lblInfo");
+    c.btnPlayerChange = screen.Get<Button>("Top/BtnPlayerChange");
+    c.moons.clear();
+    c.giftBoxes.clear();
+    for (int i = 0; i < 3; ++i) {
+        c.moons.emplace_back(screen.Get<Node>("Top/Moons/Moon" + std::to_string(i)));
+        c.giftBoxes.emplace_back(screen.Get<Node>("Top/GiftBoxes/Gift" + std::to_string(i)));
+    }
 }
 
 void BindModeRows(GameModeControl& modes, const LayoutInstance& screen) {

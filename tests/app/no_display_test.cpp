@@ -170,4 +170,36 @@ TEST_F(NoDisplayTest, TheStageOptionDrawsThatStagesBoard) {
     EXPECT_NE(bad.output.find("beginner has stages"), std::string::npos) << bad.output;
 }
 
+// --screen starts the main scene and draws the screen it was asked for: the title is the title
+// layout (its name panel light at the top, on the dark backdrop), and the game screen of a stage
+// shows its board; a screen it does not know is a usage error.
+TEST_F(NoDisplayTest, TheScreenOptionDrawsThatScreenOfTheMainScene) {
+    const auto png = folder.path() / "title.png";
+    const RunResult r = RunGame({"--offscreen", png.string(), "--screen", "title"}, {}, folder.path());
+    ASSERT_FALSE(r.timedOut) << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const platform::sdl::Image title = platform::sdl::Image::LoadPng(png);
+    ASSERT_EQ(title.Width(), 720);
+    ASSERT_EQ(title.Height(), 1280);
+    auto light = [](platform::sdl::Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    // The name panel (y 145 to 375 from the top) and the backdrop beside it.
+    EXPECT_TRUE(light(title.Pixel(120, 1280 - 340))) << "no name panel on the title";
+    EXPECT_FALSE(light(title.Pixel(20, 1280 - 500))) << "no backdrop beside the title's buttons";
+
+    const auto gamePng = folder.path() / "game.png";
+    const RunResult game =
+        RunGame({"--offscreen", gamePng.string(), "--screen", "game", "--stage", "beginner:1"}, {}, folder.path());
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    const platform::sdl::Image board = platform::sdl::Image::LoadPng(gamePng);
+    // The player block of beginner 1 on row 2, columns 0 and 1 (see the stage test above).
+    const float k = 1280.0f / 10.4f;
+    const platform::sdl::Rgba player =
+        board.Pixel(static_cast<int>(360.0f + (-2.35f + 0.77f * 0.5f) * k), static_cast<int>(640.0f + (2.05f - 0.77f * 2.9f) * k));
+    EXPECT_TRUE(player.r > player.g + 80 && player.r > player.b + 80) << "no player block on the game screen";
+
+    const RunResult bad = RunGame({"--offscreen", png.string(), "--screen", "shop"}, {}, folder.path());
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;
+    EXPECT_NE(bad.output.find("no screen is called"), std::string::npos) << bad.output;
+}
+
 }  // namespace

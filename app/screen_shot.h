@@ -1,0 +1,47 @@
+#pragma once
+// One screen of the main scene, reached as a player reaches it: the scene loaded and started,
+// the title shown, then a switch to the screen (for the game screen with a stage of a mode).
+// What `korvo_slide --offscreen shot.png --screen NAME [--stage MODE:ID]` draws.
+//
+//   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
+//   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
+//
+// The shot plays from a throwaway data folder, so it never changes the player's saved game.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shared/korvo_enums.h"
+
+namespace korvo_app {
+
+class ThrowawayDataFolder;
+
+class ScreenShot {
+public:
+    // At most this many frames to reach the title, and as many again for the switch.
+    static constexpr int kMaxFrames = 600;
+
+    // screen: one of kScreenNames (app_options.h). Raises std::runtime_error for an unknown
+    // name, or a mode without stages for the game screen.
+    ScreenShot(std::string screen, Korvo::ModeType mode, std::int32_t stage);
+    ~ScreenShot();
+    ScreenShot(const ScreenShot&) = delete;
+    ScreenShot& operator=(const ScreenShot&) = delete;
+
+    // Loads the main scene and steps frames until the screen is current and its switch is
+    // over. Raises std::runtime_error when it does not get there within kMaxFrames frames.
+    void Show(const std::function<void()>& stepFrame);
+    // The number of frames Show stepped.
+    int FramesStepped() const { return frames_; }
+
+private:
+    std::string screen_;
+    Korvo::ModeType mode_;
+    std::int32_t stage_;
+    int frames_ = 0;
+    std::unique_ptr<ThrowawayDataFolder> folder_;
+};
+
+}  // namespace korvo_app

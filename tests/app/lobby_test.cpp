@@ -1,0 +1,242 @@
+// The main scene built from its layouts: every screen at its index, every popup of the catalogue
+// built by its module's builder, the managers and board frames in place; the scene loaded by name
+// starts on the title (stepped at 1/60 s and with one long stalled frame), the switches to the
+// play screens show their boards, and a 720 x 1280 frame draws without missing art (written to
+// KORVO_RENDER_OUT when set).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/lobby_scene.h"
+#include "app/scene_placeholder.h"
+#include "foundation/eventbus/event_bus.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/log.h"
+#include "platform/engine/node.h"
+#include "platform/engine/preference_store.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/sdl/offscreen_renderer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_test_engine.h"
+#include "play/daily_puzzle_controller.h"
+#include "play/game_controller.h"
+#include "play/game_mode_control.h"
+#include "play/global_data.h"
+#include "play/play_state.h"
+#include "play/stage_seams.h"
+#include "puzzle/table_puzzle.h"
+#include "screens/panel_placeholder.h"
+#include "screens/popup_base.h"
+#include "screens/popup_catalog.h"
+#include "screens/popup_control.h"
+#include "screens/scene_changer.h"
+#include "screens/scene_play.h"
+#include "screens/scene_title.h"
+#include "services/game_service_mgr.h"
+#include "screens/screens_seams.h"
+#include "shared/enum_names.h"
+#include "storage/encrypted_player_prefs.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Korvo::PopupType;
+using Korvo::SceneType;
+
+class LobbyTest : public ::testing::Test {
+protected:
+    testing_support::TempFolder folder;
+    platform::ui::UiTestEngine engine_;
+
+    LobbyTest() {
+        platform::Log::SetConsoleEnabled(false);
+        ::setenv("KORVO_DATA_DIR", (folder.path() / "data").c_str(), 1);
+        platform::PlayerPrefs::UseFolder(folder.path() / "prefs");
+        EncryptedPlayerPrefs::ResetForTesting();
+        PlayState::ResetForTesting();
+        GlobalData::ResetForTesting();
+        PopupBuilders::Clear();
+    }
+    ~LobbyTest() override {
+        if (HasLobby()) {
+            LobbyParts& lobby = CurrentLobby();
+            if (auto* c = lobby.sceneChanger.Get(); c && c->curScene) c->curScene->Exit();
+        }
+        Korvo::EventBusSystem::EventBus::Clear();
+        ScreensGameManager::Install(nullptr);
+        ScreensPlay::Install(nullptr);
+        StageGameManager::Install(nullptr);
+        PopupBuilders::Clear();
+        PlayState::ResetForTesting();
+        GlobalData::ResetForTesting();
+        EncryptedPlayerPrefs::ResetForTesting();
+        platform::PlayerPrefs::Reset();
+        ::unsetenv("KORVO_DATA_DIR");
+    }
+
+    // Loads the main scene by name and steps frames of `frame` seconds until `screen` is current
+    // and no popup (the transition included) is open; false when it does not get there.
+    bool LoadAndReach(SceneType screen, double frame = 1.0 / 60.0) {
+        RegisterLobbyScene();
+        platform::SceneManager::Load(SceneChanger::LOBBY_SCENE);
+        return Reach(screen, frame);
+    }
+    bool Reach(SceneType screen, double frame = 1.0 / 60.0) {
+        for (int i = 0; i < 600; ++i) {
+            const LobbyParts& lobby = CurrentLobby();
+            if (lobby.sceneChanger->GetCurSceneType() == screen && !lobby.popupControl->IsPopupOpening()) return true;
+            engine_.Step(frame);
+        }
+        return false;
+    }
+};
+
+TEST_F(LobbyTest, EveryScreenSitsAtItsIndexAndHasItsLayout) {
+    const LobbyParts lobby = BuildLobby();
+    struct Case {
+        SceneType type;
+        const char* rootName;  // the screen's UI root
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {SceneType::title, "ScreenTitle", false},           {SceneType::SelectLevel, "SceneSelectLevel", true},
+        {SceneType::SelectStage, "SceneSelectStage", true}, {SceneType::Game, "ScreenGame", false},
+        {SceneType::Option, "SceneOption", true},           {SceneType::DailyPuzzle, "ScreenDailyPuzzle", false},
+    };
+    ASSERT_EQ(lobby.sceneChanger->scenes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(Korvo::EnumToString(c.type));
+        SceneBase* screen = lobby.sceneChanger->scenes[i].Get();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetSceneType(), c.type);
+        EXPECT_EQ(lobby.Screen(c.type), screen);
+        ASSERT_NE(screen->uiRoot.Get(), nullptr);
+        EXPECT_EQ(screen->uiRoot->Name(), c.rootName);
+        EXPECT_EQ(screen->uiRoot->Parent(), lobby.screensNode.Get()) << "every screen's layout under Screens";
+        EXPECT_EQ(dynamic_cast<ScenePlaceholder*>(screen) != nullptr, c.placeholder);
+    }
+    EXPECT_EQ(lobby.sceneTitle.Get(), lobby.Screen(SceneType::title));
+    // The stage controllers below their screens, bound to the layouts' controls.
+    EXPECT_EQ(lobby.gameController->node()->Parent(), lobby.sceneGame->node());
+    EXPECT_EQ(lobby.dailyPuzzleController->node()->Parent(), lobby.sceneDailyPuzzle->node());
+    EXPECT_NE(lobby.gameController->lblStage.Get(), nullptr);
+    EXPECT_NE(lobby.gameController->hintButton.Get(), nullptr);
+    EXPECT_EQ(lobby.dailyPuzzleController->moons.size(), 3u);
+    EXPECT_NE(lobby.dailyPuzzleController->lblInfo.Get(), nullptr);
+    // Each play screen carries its board frame; the camera is the main one.
+    EXPECT_EQ(lobby.gameBoardFrame->Parent(), lobby.sceneGame->node());
+    EXPECT_EQ(lobby.dailyBoardFrame->Parent(), lobby.sceneDailyPuzzle->node());
+    EXPECT_EQ(platform::Camera::Main(), lobby.worldCamera.Get());
+    // The managers sit on one node, nothing initialised yet.
+    for (platform::Component* c : {static_cast<platform::Component*>(lobby.tablePuzzle.Get()),
+                                   static_cast<platform::Component*>(lobby.gameServiceMgr.Get()),
+                                   static_cast<platform::Component*>(lobby.gameModeControl.Get())})
+        EXPECT_EQ(c->node(), lobby.managerNode.Get());
+    EXPECT_FALSE(lobby.tablePuzzle->IsInit());
+}
+
+TEST_F(LobbyTest, EveryPopupOfTheCatalogueIsBuiltByItsModule) {
+    const LobbyParts lobby = BuildLobby();
+    const PopupControl& popups = *lobby.popupControl;
+    for (const PopupCatalogEntry& e : PopupCatalog()) {
+        SCOPED_TRACE(std::string(e.className));
+        PopupBase* popup = popups.GetPopup(e.type);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->node()->Name(), e.className);
+    }
+    // The popups of the play and clear modules are theirs, not the stand-in.
+    for (PopupType t : {PopupType::pause, PopupType::hint, PopupType::clear, PopupType::clearDailyPuzzle,
+                        PopupType::retryConfirm, PopupType::notice, PopupType::stageMoveConfirm}) {
+        SCOPED_TRACE(Korvo::EnumToString(t));
+        EXPECT_TRUE(PopupBuilders::IsRegistered(t));
+        EXPECT_EQ(dynamic_cast<PanelPlaceholder*>(popups.GetPopup(t)), nullptr);
+    }
+}
+
+TEST_F(LobbyTest, TheSceneStartsOnTheTitle) {
+    struct Case {
+        const char* name;
+        double frame;
+    };
+    // A steady 60 frames a second, and a machine that stalls for half a second a frame.
+    for (const Case& c : {Case{"1/60 s", 1.0 / 60.0}, Case{"stalled", 0.5}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadAndReach(SceneType::title, c.frame));
+        const LobbyParts& lobby = CurrentLobby();
+        EXPECT_EQ(platform::SceneManager::ActiveSceneName(), SceneChanger::LOBBY_SCENE);
+        for (int i = 0; i <= 5; ++i) {
+            SceneBase* s = lobby.sceneChanger->scenes[static_cast<std::size_t>(i)].Get();
+            EXPECT_EQ(s->uiRoot->ActiveInHierarchy(), i == 0) << Korvo::EnumToString(s->GetSceneType());
+        }
+        EXPECT_TRUE(lobby.sceneTitle->IsEntered());
+        // The popups are set up and hidden.
+        for (const PopupCatalogEntry& e : PopupCatalog())
+            EXPECT_FALSE(lobby.popupControl->GetPopup(e.type)->node()->ActiveSelf()) << e.className;
+        lobby.sceneTitle->Exit();
+    }
+}
+
+TEST_F(LobbyTest, ThePlayScreensShowTheirBoardsAndGoBack) {
+    ASSERT_TRUE(LoadAndReach(SceneType::title));
+    LobbyParts& lobby = CurrentLobby();
+    EXPECT_FALSE(lobby.gameBoardFrame->ActiveInHierarchy());
+    GlobalData::SetCurStageType(Korvo::ModeType::beginner);
+    lobby.sceneChanger->ChangeToGame(3);
+    ASSERT_TRUE(Reach(SceneType::Game));
+    EXPECT_TRUE(lobby.gameBoardFrame->ActiveInHierarchy());
+    EXPECT_FALSE(lobby.dailyBoardFrame->ActiveInHierarchy());
+    EXPECT_EQ(lobby.gameController->lblStage->Text(), "3");
+    ASSERT_FALSE(PlayState::Shared().gameObjs.empty());
+    EXPECT_TRUE(PlayState::Shared().gameObjs[0]->ActiveInHierarchy()) << "no player block on the board";
+
+    lobby.sceneChanger->ChangeToDailyPuzzle();
+    ASSERT_TRUE(Reach(SceneType::DailyPuzzle));
+    EXPECT_FALSE(lobby.gameBoardFrame->ActiveInHierarchy());
+    EXPECT_TRUE(lobby.dailyBoardFrame->ActiveInHierarchy());
+    EXPECT_EQ(lobby.dailyPuzzleController->lblInfo->Text(), "1/3");
+
+    // A stand-in screen's back button leads where the screen's back key would.
+    lobby.sceneChanger->ChangeTo(SceneType::Option);
+    ASSERT_TRUE(Reach(SceneType::Option));
+    static_cast<ScenePlaceholder*>(lobby.Screen(SceneType::Option))->OnClick_Back();
+    EXPECT_TRUE(Reach(SceneType::title));
+}
+
+TEST_F(LobbyTest, AFrameDrawsWithoutMissingArt) {
+    ASSERT_TRUE(LoadAndReach(SceneType::title));
+    LobbyParts& lobby = CurrentLobby();
+    platform::sdl::OffscreenRenderer out(
+        720, 1280, platform::sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
+    const char* dir = std::getenv("KORVO_RENDER_OUT");
+    struct Case {
+        SceneType screen;
+        const char* file;
+    };
+    for (const Case& c : {Case{SceneType::title, "lobby_title.png"}, Case{SceneType::Game, "lobby_game.png"},
+                          Case{SceneType::SelectLevel, "lobby_select_level.png"},
+                          Case{SceneType::DailyPuzzle, "lobby_daily.png"}}) {
+        SCOPED_TRACE(c.file);
+        if (c.screen == SceneType::Game) {
+            GlobalData::SetCurStageType(Korvo::ModeType::beginner);
+            lobby.sceneChanger->ChangeToGame(3);
+        } else if (c.screen != SceneType::title) {
+            lobby.sceneChanger->ChangeTo(c.screen);
+        }
+        ASSERT_TRUE(Reach(c.screen));
+        engine_.Step();
+        out.Render();
+        EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+        // The board frame is drawn with the play screens only.
+        bool frameDrawn = false;
+        for (const platform::SpriteDraw& d : platform::VisibleSprites())
+            frameDrawn = frameDrawn || (d.node->Parent() && d.node->Parent()->Name() == "Board");
+        EXPECT_EQ(frameDrawn, c.screen == SceneType::Game || c.screen == SceneType::DailyPuzzle);
+        if (dir && *dir) out.SavePng(std::filesystem::path(dir) / c.file);
+    }
+}
+
+}  // namespace
