@@ -71,8 +71,14 @@ private:
     std::vector<std::string>* log_;
 };
 
-// Stages per mode in the test database: 5 for the level modes, 3 for the others.
-std::int32_t StageCount(ModeType mode) { return Korvo::EnumUtil::IsLevel(mode) ? 5 : 3; }
+// Stages per mode in the test database, different between neighbours: beginner 3, advanced 4
+// and so on; themes and hard packs 2 to 4 (cairo and hard_018 have 3).
+std::int32_t StageCount(ModeType mode) {
+    const int v = Korvo::ToInt(mode);
+    if (v >= 1001) return 2 + (v - 1001) % 3;
+    if (v >= 101) return 2 + (v - 101) % 3;
+    return 3 + v;
+}
 
 void Exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
@@ -193,7 +199,11 @@ TEST_F(SelectLevelTest, ButtonsShowLockSelectionAndNewFromTheStore) {
 
 TEST_F(SelectLevelTest, APressClearsNewEvenWhenLockedAndTheTabMarkGoesWithTheLast) {
     UserStorage::SetOpenLevel(1);
+    MarkOpened(Korvo::EnumUtil::GetAllHardType());
+    // Entering refreshes the tab marks, whatever they showed before.
+    Tab(SceneSelectLevel::kTabHard)->newMark.Get()->SetActive(true);
     scene->Enter();
+    EXPECT_FALSE(TabNew(SceneSelectLevel::kTabHard));
     EXPECT_TRUE(TabNew(SceneSelectLevel::kTabLevel));
     const std::vector<ModeType> levels = Korvo::EnumUtil::GetAllLevelType();
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -207,13 +217,16 @@ TEST_F(SelectLevelTest, APressClearsNewEvenWhenLockedAndTheTabMarkGoesWithTheLas
     }
     EXPECT_TRUE(Locked(ModeType::ultimate));
     EXPECT_TRUE(TabNew(SceneSelectLevel::kTabTheme));
-    EXPECT_TRUE(TabNew(SceneSelectLevel::kTabHard));
 
-    // The theme tab goes with its own last mode, pressed while another screen is current.
+    // The theme tab goes with its own last mode, opened while another screen is current.
     scene->Exit();
-    MarkOpened(Korvo::EnumUtil::GetAllThemeType());
+    const std::vector<ModeType> themes = Korvo::EnumUtil::GetAllThemeType();
+    MarkOpened(std::vector<ModeType>(themes.begin() + 1, themes.end()));
+    EXPECT_TRUE(TabNew(SceneSelectLevel::kTabTheme));
+    EXPECT_TRUE(NewShown(themes.front()));
+    EXPECT_FALSE(NewShown(themes.back()));
+    MarkOpened({themes.front()});
     EXPECT_FALSE(TabNew(SceneSelectLevel::kTabTheme));
-    EXPECT_TRUE(TabNew(SceneSelectLevel::kTabHard));
 }
 
 TEST_F(SelectLevelTest, APressOpensTheModeOrOffersItsUnlock) {
@@ -303,10 +316,12 @@ TEST_F(SelectLevelTest, CountsShowClearedOverTotal) {
     stages->SetStageClear(ModeType::cairo, 1, 1, 9, Korvo::GameClearResult::good);
     stages->SetStageClear(ModeType::cairo, 2, 2, 7, Korvo::GameClearResult::great);
     scene->Enter();
-    EXPECT_EQ(StageText(ModeType::beginner), "0/5");
-    EXPECT_EQ(StageText(ModeType::advanced), "5/5");
+    EXPECT_EQ(StageText(ModeType::beginner), "0/3");
+    EXPECT_EQ(StageText(ModeType::advanced), "4/4");
+    EXPECT_EQ(StageText(ModeType::master), "0/5");
     EXPECT_EQ(StageText(ModeType::cairo), "2/3");
-    EXPECT_EQ(StageText(ModeType::hard_018), "0/3");
+    EXPECT_EQ(StageText(ModeType::paris), "0/2");
+    EXPECT_EQ(StageText(ModeType::hard_018), "0/4");
     // Counts follow the next entry.
     stages->SetStageClear(ModeType::cairo, 3, 3, 3, Korvo::GameClearResult::perfect);
     scene->Exit();
