@@ -1,10 +1,11 @@
 #pragma once
 // What the play and notice popups need from the game manager beyond the popup stack
 // (screens_seams.h): the rewarded video with the ad guard, the hint price, the level-open star
-// targets, mode names and stage counts, the level mark and the daily progress display, and
-// quitting the application. The game manager installs the real one; the quiet default shows
-// no video (its reward never runs), prices a hint at 1, needs no stars, names nothing, counts
-// no stages and does nothing else, so the popups build and test on their own.
+// targets, mode names, plate sprites and stage counts, the level mark and the daily progress
+// display, the theme purchase popup's mode, and quitting the application. The game manager
+// installs the real one; the quiet default shows no video (its reward never runs), prices a
+// hint at 1, needs no stars, names nothing, counts no stages and does nothing else, so the
+// popups build and test on their own.
 //
 //   ScopedScreensSeam<PopupServices> guard(fake);   // tests
 //
@@ -19,6 +20,7 @@
 namespace platform {
 class Node;
 }
+class PopupBase;
 
 class PopupServices {
 public:
@@ -35,9 +37,14 @@ public:
     // The mode's display name in the current language, and its number of stages.
     virtual std::string GetModeName(Korvo::ModeType /*mode*/) { return {}; }
     virtual std::int32_t GetPuzzleCount(Korvo::ModeType /*mode*/) { return 0; }
-    // Fills a level mark node for the current mode, and a daily progress node for today.
+    // The sprite name of the mode's plate (the mode table's), empty by default.
+    virtual std::string GetSpriteName_Plate(Korvo::ModeType /*mode*/) { return {}; }
+    // Fills a level mark node for the current mode (BindLevelMark(mark)->Set() for a mark of
+    // the structure in screens/level_mark.h), and a daily progress node for today.
     virtual void SetLevelMark(platform::Node* /*mark*/) {}
     virtual void SetDailyPuzzleProgress(platform::Node* /*progress*/) {}
+    // Passes the open theme purchase popup the theme mode or hard pack it offers.
+    virtual void SetThemePurchase(PopupBase* /*popup*/, Korvo::ModeType /*mode*/) {}
     // Ends the application.
     virtual void QuitApplication() {}
 

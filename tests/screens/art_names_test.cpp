@@ -10,7 +10,9 @@
 //   - textures: SetTextureName("name"); fonts: SetFont("name") and the logical fonts;
 //   - sounds: PlaySound("id") and StopSound("id"); music: PlayMusic("name").
 // Layout files (JSON under assets/) are walked with ArtInJson: in every object, "atlas" and
-// "sprite", "texture", "font", "sound" and "music" name art of those kinds.
+// "sprite", "texture", "font", "sound" and "music" name art of those kinds. The mode table's
+// plate names (tuning.json, "namePlate" of every mode) are sprites of the atlas the level mark
+// and the mode buttons draw them from.
 //
 // Names made at run time are checked where they end up: every popup the screens build is
 // walked, and each sprite it draws must have a file (or be a plain rectangle, with no name).
@@ -127,6 +129,19 @@ void ArtInJson(const Value& v, const std::string& where, std::set<ArtName>& out)
     for (const auto& [key, value] : d) ArtInJson(value, where, out);
 }
 
+// The level mark's and the mode buttons' plate sprites carry this atlas in their layouts.
+constexpr const char* kPlateAtlas = "ui";
+
+// The plate names of the mode table.
+void PlatesInTuning(const Value& tuning, const std::string& where, std::set<ArtName>& out) {
+    const Value* modes = tuning.IsDict() ? tuning.AsDict().Find("modes") : nullptr;
+    if (!modes || !modes->IsList()) return;
+    for (const Value& row : modes->AsList()) {
+        const Value* plate = row.IsDict() ? row.AsDict().Find("namePlate") : nullptr;
+        if (plate && plate->IsString()) out.insert({ArtKind::Sprite, kPlateAtlas, plate->AsString(), where});
+    }
+}
+
 std::set<ArtName> ArtInUse(const fs::path& repo) {
     std::set<ArtName> names;
     for (const fs::path& file : testing_support::ProductSources(repo))
@@ -136,6 +151,8 @@ std::set<ArtName> ArtInUse(const fs::path& repo) {
         ArtInJson(Korvo::MiniJSON::Json::Deserialize(testing_support::ReadFile(entry.path())),
                   fs::relative(entry.path(), repo).string(), names);
     }
+    PlatesInTuning(Korvo::MiniJSON::Json::Deserialize(testing_support::ReadFile(repo / "assets" / "tuning.json")),
+                   "assets/tuning.json", names);
     for (std::string_view logical : {platform::ui::Fonts::kHeader, platform::ui::Fonts::kNormal})
         names.insert({ArtKind::Font, "", std::string(logical), "platform/ui/fonts.h"});
     return names;
@@ -193,7 +210,7 @@ TEST(ArtNamesTest, EveryNamedArtIsShipped) {
     std::set<std::string> sprites;
     for (const ArtName& a : names)
         if (a.kind == ArtKind::Sprite) sprites.insert(a.atlas + "/" + a.name);
-    for (const char* s : {"ui/panel", "ui/button", "blocks/player", "blocks/theme_001"})
+    for (const char* s : {"ui/panel", "ui/button", "blocks/player", "blocks/theme_001", "ui/img_plate_paris", "ui/img_plate_hard"})
         EXPECT_TRUE(sprites.count(s)) << s << " not found by the walk";
     std::vector<std::string> missing;
     for (const ArtName& a : names)
