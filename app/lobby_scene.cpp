@@ -34,8 +34,11 @@
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
 #include "screens/scene_play.h"
+#include "screens/scene_select_level.h"
+#include "screens/scene_select_stage.h"
 #include "screens/scene_title.h"
 #include "screens/screens_seams.h"
+#include "screens/tutorials.h"
 #include "services/ads_play_control.h"
 #include "services/banner_check.h"
 #include "services/game_service_mgr.h"
@@ -128,13 +131,14 @@ LobbyParts BuildLobby() {
     p.sceneChanger = changer;
 
     p.sceneTitle = BindTitleScreen(LayoutLibrary::Packaged().Instantiate("screen_title", screensNode));
-    ScenePlaceholder* selectLevel =
-        BuildPlaceholderScreen(screensNode, SceneType::SelectLevel, "@UI_SCREEN_SELECT_LEVEL", SceneType::title);
-    ScenePlaceholder* selectStage =
-        BuildPlaceholderScreen(screensNode, SceneType::SelectStage, "@UI_SCREEN_SELECT_STAGE", SceneType::SelectLevel);
+    p.sceneSelectLevel =
+        BindSelectLevelScreen(LayoutLibrary::Packaged().Instantiate("screen_select_level", screensNode));
+    p.sceneSelectStage =
+        BindSelectStageScreen(LayoutLibrary::Packaged().Instantiate("screen_select_stage", screensNode));
     const LayoutInstance game = BuildPlayScreen("screen_game", "SceneGame", screensNode, scenesNode, p.sceneGame,
                                                 p.gameController, p.gameBoardFrame);
     PlayScreenBinding::BindLevelScreen(*p.gameController, game);
+    p.tutorials = BuildTutorials(game.Root());
     PlayScreenBinding::BindModeRows(*modes, game);
     ScenePlaceholder* option =
         BuildPlaceholderScreen(screensNode, SceneType::Option, "@UI_SCREEN_OPTION", SceneType::title);
@@ -143,8 +147,8 @@ LobbyParts BuildLobby() {
     PlayScreenBinding::BindDailyScreen(*p.dailyPuzzleController, daily);
     PlayScreenBinding::BindModeRows(*modes, daily);
 
-    p.screens = {platform::Handle<SceneBase>(p.sceneTitle.Get()), platform::Handle<SceneBase>(selectLevel),
-                 platform::Handle<SceneBase>(selectStage),       platform::Handle<SceneBase>(p.sceneGame.Get()),
+    p.screens = {platform::Handle<SceneBase>(p.sceneTitle.Get()), platform::Handle<SceneBase>(p.sceneSelectLevel.Get()),
+                 platform::Handle<SceneBase>(p.sceneSelectStage.Get()), platform::Handle<SceneBase>(p.sceneGame.Get()),
                  platform::Handle<SceneBase>(option),           platform::Handle<SceneBase>(p.sceneDailyPuzzle.Get())};
     changer->scenes.assign(p.screens.begin(), p.screens.end());
 

@@ -16,6 +16,7 @@
 //   Scenes         SceneChanger; SceneGame and SceneDailyPuzzle with their stage controller and
 //                  their board frame (shown with their screen)
 #include <array>
+#include <memory>
 
 #include "platform/engine/object.h"
 #include "shared/korvo_enums.h"
@@ -39,7 +40,10 @@ class SceneBase;
 class SceneChanger;
 class SceneDailyPuzzle;
 class SceneGame;
+class SceneSelectLevel;
+class SceneSelectStage;
 class SceneTitle;
+class StageTutorials;
 class TablePuzzle;
 class TableStage;
 class TouchChecker;
@@ -59,6 +63,8 @@ struct LobbyParts {
     // same list as sceneChanger->scenes.
     std::array<H<SceneBase>, 6> screens;
     H<SceneTitle> sceneTitle;
+    H<SceneSelectLevel> sceneSelectLevel;
+    H<SceneSelectStage> sceneSelectStage;
     H<SceneGame> sceneGame;
     H<SceneDailyPuzzle> sceneDailyPuzzle;
     H<platform::Camera> worldCamera;
@@ -76,6 +82,8 @@ struct LobbyParts {
     H<BannerCheck> bannerCheck;
     H<GameServiceMgr> gameServiceMgr;
     H<TouchChecker> touchChecker;
+    // The tutorial overlays of the game screen, for the game manager to install.
+    std::shared_ptr<StageTutorials> tutorials;
 
     SceneBase* Screen(Korvo::SceneType type) const;
 };

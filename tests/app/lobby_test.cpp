@@ -102,8 +102,8 @@ TEST_F(LobbyTest, EveryScreenSitsAtItsIndexAndHasItsLayout) {
         bool placeholder;
     };
     const Case cases[] = {
-        {SceneType::title, "ScreenTitle", false},           {SceneType::SelectLevel, "SceneSelectLevel", true},
-        {SceneType::SelectStage, "SceneSelectStage", true}, {SceneType::Game, "ScreenGame", false},
+        {SceneType::title, "ScreenTitle", false},           {SceneType::SelectLevel, "ScreenSelectLevel", false},
+        {SceneType::SelectStage, "ScreenSelectStage", false}, {SceneType::Game, "ScreenGame", false},
         {SceneType::Option, "SceneOption", true},           {SceneType::DailyPuzzle, "ScreenDailyPuzzle", false},
     };
     ASSERT_EQ(lobby.sceneChanger->scenes.size(), std::size(cases));
