@@ -50,6 +50,8 @@ void GameManager::OnDestroy() {
 // start-up
 
 void GameManager::Init() {
+    if (initialized_) return;  // the scene's start runs it unless its builder already did
+    initialized_ = true;
     SubscribeHandlers();                                                  // 1
     CheckDateSynchronized();                                              // 2
     InitAttendance();                                                     // 3

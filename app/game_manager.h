@@ -99,6 +99,7 @@ public:
     ~GameManager() override;
 
     // --- start-up ---
+    // The start-up steps in order; once (a second call does nothing).
     void Init();
     void InitAttendance();
     void InitLanguage();
@@ -249,4 +250,5 @@ private:
 
     static inline platform::Handle<GameManager> instance_;
     bool subscribed_ = false;
+    bool initialized_ = false;
 };
