@@ -9,6 +9,7 @@
 #include "foundation/timer.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/input.h"
+#include "platform/ui/localization.h"
 #include "screens/back_button_control.h"
 #include "screens/clear_popup_seams.h"
 #include "screens/panel_notices.h"
@@ -492,12 +493,41 @@ TEST_F(DateWatchTest, MidnightWhileRunningIsOneDayEvenAfterALongStalledFrame) {
     EXPECT_TRUE(UserStorage::Attendance());
 }
 
-TEST_F(DateWatchTest, TheFirstAttendanceIsDueWhenTheDateIsKnownAtStartUp) {
-    NtpDateTime::instance()->SetDateSynchronized(true);
+// The first day's attendance becomes due at start-up only when the network date is known.
+class FirstAttendanceTest : public DateWatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstAttendanceTest, FollowsTheNetworkDateAtStartUp) {
+    const bool synchronized = GetParam();
+    UserStorage::SetAttendance(false);
+    NtpDateTime::instance()->SetDateSynchronized(synchronized);
     StartUp();
     NtpDateTime::instance()->SetDateSynchronized(false);
-    EXPECT_FALSE(UserStorage::FirstAttendance());
-    EXPECT_TRUE(UserStorage::Attendance());
+    EXPECT_EQ(UserStorage::FirstAttendance(), !synchronized);
+    EXPECT_EQ(UserStorage::Attendance(), synchronized);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkDate, FirstAttendanceTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Known" : "NotKnown"); });
+
+// --- cloud gate -------------------------------------------------------------------------------
+
+TEST_F(GameManagerTest, TheCloudNeedsANetworkAndASignIn) {
+    StartUp();
+    struct Case {
+        platform::NetworkReachability network;
+        const char* key;
+    };
+    for (const Case& c : {Case{platform::NetworkReachability::NotReachable, "VK_UI_0087"},
+                          Case{platform::NetworkReachability::ViaLocalAreaNetwork, "VK_UI_0086"}}) {
+        SCOPED_TRACE(c.key);
+        platform::Reachability::SetOverride(c.network);
+        EXPECT_FALSE(gm->CanUseCloud());
+        auto* notice = dynamic_cast<PanelNotice*>(gm->GetOpeningPopup(PopupType::notice));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->lblMsg->Text(), platform::ui::Localization::Get(c.key));
+        EXPECT_NE(notice->lblMsg->Text(), c.key) << "the text is shipped";
+        gm->ClosePopupWithoutTween(PopupType::notice);
+    }
 }
 
 // --- pause popup and back key ------------------------------------------------------------------
