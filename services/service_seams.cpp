@@ -7,6 +7,8 @@
 
 platform::DateTime NtpGameClock::Now() { return NtpDateTime::instance()->Now(); }
 
+bool NtpNetworkDate::DateSynchronized() { return NtpDateTime::instance()->DateSynchronized(); }
+
 void AnalyticsForPlay::Start(const std::map<std::string, std::string>& options) { Korvo::AnalyticControl::Init(options); }
 
 void AnalyticsForPlay::RecordException(const std::string& name, const std::string& reason,
@@ -16,5 +18,6 @@ void AnalyticsForPlay::RecordException(const std::string& name, const std::strin
 
 void InstallServiceSeams() {
     GameClock::Install(std::make_shared<NtpGameClock>());
+    NetworkDate::Install(std::make_shared<NtpNetworkDate>());
     PlayAnalytics::Install(std::make_shared<AnalyticsForPlay>());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The services' side of the interfaces the layers below call up through: the game clock reads
-// network time (GameClock, foundation/game_clock.h) and play reports to analytics
-// (PlayAnalytics, play/play_seams.h). The executable registers both before its first frame:
+// network time (GameClock, foundation/game_clock.h), the day-change check asks whether the
+// network date is known (NetworkDate, play/daily_seams.h) and play reports to analytics
+// (PlayAnalytics, play/play_seams.h). The executable registers them before its first frame:
 //
 //   InstallServiceSeams();
 //   ScopedPlaySeam<PlayAnalytics> guard(std::make_shared<AnalyticsForPlay>());   // tests
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "foundation/game_clock.h"
+#include "play/daily_seams.h"
 #include "play/play_seams.h"
 
 // The game clock is NtpDateTime::Now: network time once synchronised, the device's local clock
@@ -18,6 +20,12 @@ public:
     platform::DateTime Now() override;
 };
 
+// The network date is known once NtpDateTime has synchronised.
+class NtpNetworkDate final : public NetworkDate {
+public:
+    bool DateSynchronized() override;
+};
+
 // Play's analytics calls forwarded to Korvo::AnalyticControl (Start is Init with the options).
 class AnalyticsForPlay final : public PlayAnalytics {
 public:
@@ -25,5 +33,5 @@ public:
     void RecordException(const std::string& name, const std::string& reason, const std::string& stackTrace) override;
 };
 
-// Registers NtpGameClock and AnalyticsForPlay, replacing whatever was registered.
+// Registers NtpGameClock, NtpNetworkDate and AnalyticsForPlay, replacing whatever was registered.
 void InstallServiceSeams();

@@ -7,6 +7,7 @@
 #include "foundation/game_clock.h"
 #include "platform/engine/test_engine.h"
 #include "platform/runtime/device_clock.h"
+#include "play/daily_seams.h"
 #include "play/play_seams.h"
 #include "services/analytic_control.h"
 #include "services/ntp_date_time.h"
@@ -22,6 +23,8 @@ class ServiceSeamsTest : public ::testing::Test {
 protected:
     ~ServiceSeamsTest() override {
         GameClock::Install(previousClock);
+        NetworkDate::Install(previousDate);
+        NtpDateTime::instance()->SetDateSynchronized(false);
         PlayAnalytics::Install(previousAnalytics);
         AnalyticControl::ResetForTesting();
     }
@@ -29,6 +32,7 @@ protected:
     platform::TestEngine engine;
     std::shared_ptr<GameClock> previousClock = GameClock::Install(nullptr);
     std::shared_ptr<PlayAnalytics> previousAnalytics = PlayAnalytics::Install(nullptr);
+    std::shared_ptr<NetworkDate> previousDate = NetworkDate::Install(nullptr);
 };
 
 TEST_F(ServiceSeamsTest, InstallRegistersTheNetworkClockAndAnalyticsForPlay) {
@@ -37,6 +41,16 @@ TEST_F(ServiceSeamsTest, InstallRegistersTheNetworkClockAndAnalyticsForPlay) {
     ASSERT_TRUE(PlayAnalytics::IsInstalled());
     EXPECT_NE(std::dynamic_pointer_cast<NtpGameClock>(GameClock::Current()), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<AnalyticsForPlay>(PlayAnalytics::Current()), nullptr);
+}
+
+// The day-change check learns that the network date is known from the network-time component.
+TEST_F(ServiceSeamsTest, TheNetworkDateFollowsTheNetworkTimeComponent) {
+    InstallServiceSeams();
+    ASSERT_TRUE(NetworkDate::IsInstalled());
+    NtpDateTime::instance()->SetDateSynchronized(false);
+    EXPECT_FALSE(NetworkDate::Current()->DateSynchronized());
+    NtpDateTime::instance()->SetDateSynchronized(true);
+    EXPECT_TRUE(NetworkDate::Current()->DateSynchronized());
 }
 
 // The game clock is the network-time component's: the device's local clock until it has

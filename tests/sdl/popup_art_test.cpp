@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/preference_store.h"
+#include "rewards/panel_simple_reward.h"
 #include "screens/panel_placeholder.h"
 #include "screens/panel_transition.h"
 #include "screens/play_popups.h"
@@ -104,6 +105,39 @@ TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
             out.SavePng(std::filesystem::path(dir) / ("popup_" + Korvo::EnumToString(type) + ".png"));
         (void)image;
         control->Close(type, false);
+    }
+    PopupBuilders::Clear();
+}
+
+// The reward popup with each kind of reward: its icon and amount from the shipped art.
+TEST(RewardPopupArt, BothRewardsDrawWithShippedArt) {
+    testing_support::TempFolder prefs;
+    platform::PlayerPrefs::UseFolder(prefs.path());
+    struct ResetPrefs {
+        ~ResetPrefs() { platform::PlayerPrefs::Reset(); }
+    } resetPrefs;
+    PopupBuilders::Clear();
+    RegisterSimpleRewardPopup();
+    platform::Log::SetConsoleEnabled(false);
+    ui::UiTestEngine engine;
+    sdl::OffscreenRenderer out(720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
+    Node* root = Node::Create("UI");
+    root->AddComponent<ui::UiRoot>();
+    out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});
+    PopupControl* control = BuildPopupLayer(root);
+    control->Init();
+    for (const auto& [type, name] : {std::pair{Korvo::PuzzleRewardType::Hint, "hint"},
+                                     std::pair{Korvo::PuzzleRewardType::Coin, "coin"}}) {
+        SCOPED_TRACE(name);
+        auto* panel = dynamic_cast<PanelSimpleReward*>(control->Open(PopupType::hintStageReward));
+        ASSERT_NE(panel, nullptr);
+        panel->Set(type, 3);
+        engine.Steps(20);
+        out.Render();
+        EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+        if (const char* dir = std::getenv("KORVO_RENDER_OUT"); dir && *dir)
+            out.SavePng(std::filesystem::path(dir) / (std::string("popup_reward_") + name + ".png"));
+        control->Close(PopupType::hintStageReward, false);
     }
     PopupBuilders::Clear();
 }
