@@ -1,5 +1,7 @@
 #include "app/game_manager_seams.h"
 
+#include "screens/level_mark.h"
+
 #include <memory>
 
 #include "app/game_manager.h"
@@ -16,6 +18,7 @@
 #include "puzzle/table_puzzle.h"
 #include "puzzle/table_stage.h"
 #include "rewards/panel_simple_reward.h"
+#include "screens/level_mark.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
 #include "screens/panel_hint.h"
@@ -238,6 +241,17 @@ std::int32_t GameManagerPopupServices::GetPuzzleCount(ModeType mode) {
     const TablePuzzle* table = TablePuzzle::instance();
     return table && table->IsInit() ? table->GetPuzzelCount(mode) : 0;
 }
+std::string GameManagerPopupServices::GetSpriteName_Plate(ModeType mode) {
+    GameManager* gm = Gm();
+    return gm ? gm->GetSpriteName_Plate(mode) : std::string();
+}
+void GameManagerPopupServices::SetLevelMark(platform::Node* mark) {
+    if (mark) BindLevelMark(mark)->Set();
+}
+GameScreenLevelMark::GameScreenLevelMark(LevelMark* mark) : mark_(mark) {}
+void GameScreenLevelMark::Set() {
+    if (LevelMark* m = mark_.Get()) m->Set();
+}
 void GameManagerPopupServices::SetDailyPuzzleProgress(platform::Node* progress) {
     if (!progress) return;
     if (auto* p = progress->GetComponent<DailyPuzzleProgress>()) p->Set();
@@ -306,7 +320,13 @@ void DailyClearPanelFiller::Set(const Info& info) {
         p->Set(info.totalMove, info.result, info.onOpeningActEnd, info.onClickNext, info.onClickClose);
 }
 
+void InstallStartUpSeams() {
+    PlayerStoreAudio::Install(std::make_shared<AudioCategories>());
+    PlayerStoreLocalization::Install(std::make_shared<WidgetLocalization>());
+}
+
 void InstallGameManagerSeams(GameManager& gm) {
+    InstallStartUpSeams();
     ScreensGameManager::Install(std::make_shared<GameManagerScreens>(gm));
     ScreensPlay::Install(std::make_shared<GameManagerScreensPlay>());
     ScreensDevice::Install(std::make_shared<GameManagerScreensDevice>());
@@ -318,8 +338,6 @@ void InstallGameManagerSeams(GameManager& gm) {
     BlockPoolSource::Install(std::make_shared<GameManagerBlockSource>());
     DailyGameManager::Install(std::make_shared<GameManagerDaily>());
     PlayerStoreGameManager::Install(std::make_shared<GameManagerPlayerStore>());
-    PlayerStoreAudio::Install(std::make_shared<AudioCategories>());
-    PlayerStoreLocalization::Install(std::make_shared<WidgetLocalization>());
     PopupServices::Install(std::make_shared<GameManagerPopupServices>());
     TitleServices::Install(std::make_shared<GameManagerTitleServices>());
     StagePausePanel::Install(std::make_shared<PausePanelFiller>());

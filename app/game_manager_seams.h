@@ -143,6 +143,8 @@ public:
     std::int32_t GetNeededStarCountForLevelOpen(Korvo::ModeType level) override;
     std::string GetModeName(Korvo::ModeType mode) override;
     std::int32_t GetPuzzleCount(Korvo::ModeType mode) override;
+    std::string GetSpriteName_Plate(Korvo::ModeType mode) override;
+    void SetLevelMark(platform::Node* mark) override;
     void SetDailyPuzzleProgress(platform::Node* progress) override;
     void QuitApplication() override;
 };
@@ -166,6 +168,17 @@ public:
 
 // The popup fillers: each passes its data to the open popup of its type (nothing when it is
 // not open).
+// The game screen's level mark.
+class LevelMark;
+class GameScreenLevelMark final : public StageLevelMark {
+public:
+    explicit GameScreenLevelMark(LevelMark* mark);
+    void Set() override;
+
+private:
+    platform::Handle<LevelMark> mark_;
+};
+
 class PausePanelFiller final : public StagePausePanel {
 public:
     void Set(std::function<void()> onClickExit, std::function<void()> onClickReplay) override;
@@ -188,4 +201,7 @@ public:
 };
 
 // Registers every implementation above, the clear popup's and the reward popup's fillers.
+// What the start-up scene needs before the game manager exists: the localization and the audio
+// categories behind the player store's language and sound switches.
+void InstallStartUpSeams();
 void InstallGameManagerSeams(GameManager& gm);

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "app/board_frame.h"
+#include "app/game_manager.h"
+#include "app/game_manager_seams.h"
 #include "app/scene_placeholder.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/node.h"
@@ -26,6 +28,12 @@
 #include "play/touch_checker.h"
 #include "play/tuning.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/bank_opener.h"
+#include "rewards/ingame_coin_control.h"
+#include "rewards/player_get_checker.h"
+#include "rewards/player_infos.h"
+#include "screens/level_mark.h"
+#include "services/review_control.h"
 #include "puzzle/table_stage.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
@@ -84,15 +92,6 @@ LayoutInstance BuildPlayScreen(const char* layout, const char* sceneName, Node* 
     return screen;
 }
 
-// Starts the scene once every part of it exists and has been created: the engine runs it at the
-// scene's first update.
-class LobbyStarter : public platform::Component {
-protected:
-    void OnStart() override {
-        if (Lobby()) StartLobby(*Lobby());
-    }
-};
-
 }  // namespace
 
 LobbyParts BuildLobby() {
@@ -139,6 +138,7 @@ LobbyParts BuildLobby() {
                                                 p.gameController, p.gameBoardFrame);
     PlayScreenBinding::BindLevelScreen(*p.gameController, game);
     p.tutorials = BuildTutorials(game.Root());
+    p.gameLevelMark = BindLevelMark(game.Get<Node>("Top/LevelMark"));
     PlayScreenBinding::BindModeRows(*modes, game);
     ScenePlaceholder* option =
         BuildPlaceholderScreen(screensNode, SceneType::Option, "@UI_SCREEN_OPTION", SceneType::title);
@@ -159,7 +159,7 @@ LobbyParts BuildLobby() {
 void RegisterLobbyScene() {
     platform::SceneManager::Register(SceneChanger::LOBBY_SCENE, [] {
         Lobby() = BuildLobby();
-        Lobby()->managerNode->AddComponent<LobbyStarter>();
+        AttachGameManager(*Lobby());
     });
 }
 
@@ -170,109 +170,28 @@ LobbyParts& CurrentLobby() {
 
 bool HasLobby() { return Lobby().has_value(); }
 
-// ---------------------------------------------------------------------------------------------
-// START-UP OF THE MAIN SCENE, until the game manager takes it over: everything from here to the
-// end of the file goes when the game manager's start-up replaces StartLobby's body.
-
-namespace {
-
-// The screens' facade: popups and switches forward to the scene's popup stack and screen
-// changer; the pause popup is the current play screen's controller's.
-class LobbyScreensFacade final : public ScreensFacade {
-public:
-    explicit LobbyScreensFacade(const LobbyParts& p)
-        : ScreensFacade(p.popupControl.Get(), p.sceneChanger.Get()), parts_(p) {}
-    void OpenPausePanel() override {
-        if (GetCurSceneType() == SceneType::DailyPuzzle) {
-            if (auto* c = parts_.dailyPuzzleController.Get()) c->OpenPausePanel();
-        } else if (auto* c = parts_.gameController.Get()) {
-            c->OpenPausePanel();
-        }
-    }
-    void ClearBlocks() override {
-        if (auto* pool = parts_.gameBlockPool.Get()) pool->Clear();
-    }
-    void ClearCoins() override {}
-
-private:
-    LobbyParts parts_;
-};
-
-// The play screens' controllers and the board's touch router.
-class LobbyScreensPlay final : public ScreensPlay {
-public:
-    explicit LobbyScreensPlay(const LobbyParts& p) : parts_(p) {}
-    void InitController(SceneType screen, Node*) override {
-        if (auto* c = Controller(screen)) c->Init();
-    }
-    void EnterController(SceneType screen) override {
-        if (auto* c = Controller(screen)) c->Enter();
-    }
-    void ExitController(SceneType screen) override {
-        if (auto* c = Controller(screen)) c->Exit();
-    }
-    void SetBoardTouch(bool on) override {
-        if (auto* t = parts_.touchChecker.Get()) t->SetActive(on);
-    }
-
-private:
-    GameControllerBase* Controller(SceneType screen) const {
-        if (screen == SceneType::Game) return parts_.gameController.Get();
-        if (screen == SceneType::DailyPuzzle) return parts_.dailyPuzzleController.Get();
-        return nullptr;
-    }
-    LobbyParts parts_;
-};
-
-// The stage controllers' facade: pooled blocks, the popup stack, the mode table's labels.
-class LobbyStageManager final : public StageGameManager {
-public:
-    explicit LobbyStageManager(const LobbyParts& p) : parts_(p) {}
-    Node* GetPlayerBlock() override { return Pool().GetPlayerBlock(); }
-    Node* GetBlock(Korvo::ModeType mode, BlockOrientation::Orientation o, Korvo::BlockType t,
-                   std::int32_t length) override {
-        if (t == Korvo::BlockType::obstacleFixed)
-            return Pool().GetObstacleFixedBlock(parts_.gameModeControl->GetObstacleFixedType(mode));
-        return Pool().GetBlock(o, t, length);
-    }
-    Node* GetHintBlock(std::int32_t length) override {
-        return length == 2 ? Pool().GetHintBlock_2() : Pool().GetHintBlock_3();
-    }
-    void ClearBlocks() override { Pool().Clear(); }
-    void OpenBlock() override { parts_.popupControl->OpenBlock(); }
-    void CloseBlock() override { parts_.popupControl->CloseBlock(); }
-    platform::ui::Label* GetLabel_CurMove() override { return parts_.gameModeControl->GetLabel_CurMove(); }
-    platform::ui::Label* GetLabel_BestMove() override { return parts_.gameModeControl->GetLabel_BestMove(); }
-    std::string GetModeName(Korvo::ModeType mode) override { return parts_.gameModeControl->GetModeName(mode); }
-    Korvo::PopupType TopPopupType() override { return parts_.popupControl->GetTopPopupType(); }
-    bool OpenPopup(Korvo::PopupType type, std::function<void()> onClose) override {
-        return parts_.popupControl->Open(type, std::move(onClose)) != nullptr;
-    }
-    void ClosePopup(Korvo::PopupType type, bool withTween) override { parts_.popupControl->Close(type, withTween); }
-    void RegistAdsCallbacks(bool) override {}
-    void ChangeTo(SceneType scene) override { parts_.sceneChanger->ChangeTo(scene); }
-
-private:
-    GameBlockPool& Pool() const { return *parts_.gameBlockPool; }
-    LobbyParts parts_;
-};
-
-}  // namespace
-
-void StartLobby(LobbyParts& p) {
-    ScreensGameManager::Install(std::make_shared<LobbyScreensFacade>(p));
-    ScreensPlay::Install(std::make_shared<LobbyScreensPlay>(p));
-    StageGameManager::Install(std::make_shared<LobbyStageManager>(p));
-
-    GlobalData::SetBlockTheme(Korvo::BlockTheme::theme_001);
-    p.tablePuzzle->Init("puzzles.db", false);
-    p.tableStage->Set();
-    p.popupControl->Init();
-    p.blockThemeInfos->Init();
-    p.gameBlockPool->Init(GlobalData::BlockTheme());
-    p.sceneChanger->Init();
-    p.dailyPuzzleChecker->Init();
-    p.bannerCheck->Init();
-    p.gameModeControl->Init();
-    p.sceneChanger->ChangeTo(SceneType::title);
+GameManager* AttachGameManager(LobbyParts& p) {
+    Node* managers = p.managerNode.Get();
+    auto* gm = managers->AddComponent<GameManager>();
+    gm->sceneChanger = p.sceneChanger;
+    gm->popupControl = p.popupControl;
+    gm->blockThemeInfos = p.blockThemeInfos;
+    gm->gameBlockPool = p.gameBlockPool;
+    gm->adsPlayControl = p.adsPlayControl;
+    gm->gameController = p.gameController;
+    gm->dailyPuzzleController = p.dailyPuzzleController;
+    gm->dailyPuzzleChecker = p.dailyPuzzleChecker;
+    gm->bannerCheck = p.bannerCheck;
+    gm->gameModeControl = p.gameModeControl;
+    gm->playerInfos = managers->AddComponent<PlayerInfos>();
+    gm->playerGetChecker = managers->AddComponent<PlayerGetChecker>();
+    gm->reviewControl = managers->AddComponent<ReviewControl>();
+    gm->coinControl = managers->AddComponent<IngameCoinControl>();
+    gm->bankOpener = managers->AddComponent<BankOpener>();
+    p.gameManager = gm;
+    // Every interface through which the layers below call up, before the scene's first frame.
+    InstallGameManagerSeams(*gm);
+    if (p.tutorials) StageTutorials::Install(p.tutorials);
+    if (p.gameLevelMark) StageLevelMark::Install(std::make_shared<GameScreenLevelMark>(p.gameLevelMark.Get()));
+    return gm;
 }

@@ -33,6 +33,8 @@ class DailyPuzzleChecker;
 class DailyPuzzleController;
 class GameBlockPool;
 class GameController;
+class GameManager;
+class LevelMark;
 class GameModeControl;
 class GameServiceMgr;
 class PopupControl;
@@ -82,6 +84,10 @@ struct LobbyParts {
     H<BannerCheck> bannerCheck;
     H<GameServiceMgr> gameServiceMgr;
     H<TouchChecker> touchChecker;
+    // Set by AttachGameManager.
+    H<GameManager> gameManager;
+    // The game screen's level mark.
+    H<LevelMark> gameLevelMark;
     // The tutorial overlays of the game screen, for the game manager to install.
     std::shared_ptr<StageTutorials> tutorials;
 
@@ -94,15 +100,13 @@ struct LobbyParts {
 LobbyParts BuildLobby();
 
 // Registers SceneChanger::LOBBY_SCENE: its builder runs BuildLobby, keeps the parts for
-// CurrentLobby and starts the scene (StartLobby).
+// CurrentLobby and attaches the game manager (AttachGameManager), which starts the game.
 void RegisterLobbyScene();
 // The parts of the main scene built last. Raises InvalidOperationException before the first.
 LobbyParts& CurrentLobby();
 bool HasLobby();
 
-// ---------------------------------------------------------------------------------------------
-// START-UP OF THE MAIN SCENE, until the game manager takes it over.
-// Installs a plain facade over the scene's popup stack, screens, block pool and stage
-// controllers, initialises what the screens need to run (puzzles, stage records, popups, block
-// skins and pool, screens, mode table, daily schedule, banner layout) and switches to the title.
-void StartLobby(LobbyParts& parts);
+// Puts the game manager on the managers' node with its references to the scene's parts and the
+// stand-ins of the managers still to come, and installs every interface through which the
+// layers below call up. The game manager starts the game at the scene's first frame.
+GameManager* AttachGameManager(LobbyParts& parts);

@@ -6,18 +6,20 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "app/game_manager_seams.h"
 #include "app/lobby_scene.h"
 #include "app/screen_shot.h"
 #include "app/stage_shot.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/camera.h"
-#include "screens/scene_changer.h"
 #include "platform/engine/engine.h"
 #include "platform/services/ad_video_overlay.h"
 #include "platform/services/game_services_overlay.h"
 #include "platform/services/settings.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/window_app.h"
+#include "screens/scene_changer.h"
+#include "screens/scene_splash.h"
 #include "services/service_seams.h"
 #include "shared/enum_names.h"
 
@@ -50,7 +52,7 @@ int RunOffscreen(const korvo_app::AppOptions& o) {
     } else if (o.stage) {
         stageShot = std::make_unique<korvo_app::StageShot>(mode, stage);
     } else {
-        SceneManager::Load(SceneChanger::LOBBY_SCENE);
+        SceneManager::Load(SceneSplash::kSceneName);
     }
     const long long frames = o.frames > 0 ? o.frames : 30;
     for (long long i = 0; i < frames && !Application::QuitRequested(); ++i) step();
@@ -74,7 +76,7 @@ int RunWindow(const korvo_app::AppOptions& o) {
     // On the desktop the simulated videos and the game service's screens show as overlays.
     const auto adOverlay = AdVideoOverlay::Install();
     GameServicesOverlay::Install();
-    SceneManager::Load(SceneChanger::LOBBY_SCENE);
+    SceneManager::Load(SceneSplash::kSceneName);
     app.Run(o.frames);
     Audio::Reset();  // closes the audio device before the window goes
     return 0;
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
         platform::Settings::CheckRequired();
         InstallServiceSeams();  // network time for the game clock, analytics for play
         platform::Time::SetTargetFrameRate(60);
+        InstallStartUpSeams();  // the stored language and sound switches, from the first scene on
+        RegisterSplashScene();
         RegisterLobbyScene();
         return o.offscreenFile ? RunOffscreen(o) : RunWindow(o);
     } catch (const korvo_app::UsageError& e) {

@@ -79,11 +79,9 @@ void LobbyToFirstTitleFrame(benchmark::State& state) {
         auto engine = std::make_unique<platform::ui::UiTestEngine>();
         state.ResumeTiming();
 
+        // The game manager's start-up (at the first frame) loads the puzzle database itself.
         LobbyParts lobby = BuildLobby();
-        state.PauseTiming();
-        lobby.tablePuzzle->Init("puzzles.db", false);
-        state.ResumeTiming();
-        StartLobby(lobby);
+        AttachGameManager(lobby);
         frames = 0;
         while (lobby.sceneChanger->GetCurSceneType() != Korvo::SceneType::title ||
                lobby.popupControl->IsPopupOpening()) {
