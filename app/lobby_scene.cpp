@@ -173,6 +173,9 @@ bool HasLobby() { return Lobby().has_value(); }
 GameManager* AttachGameManager(LobbyParts& p) {
     Node* managers = p.managerNode.Get();
     auto* gm = managers->AddComponent<GameManager>();
+    // The scene values: this build's data version and the stars that open each level.
+    gm->bundleVersion = Tuning::Current().BundleVersion();
+    gm->starCountForLevelup = Tuning::Current().StarCountForLevelup();
     gm->sceneChanger = p.sceneChanger;
     gm->popupControl = p.popupControl;
     gm->blockThemeInfos = p.blockThemeInfos;

@@ -1,6 +1,8 @@
 #include "platform/layout/layout_library.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <system_error>
 
 #include "platform/engine/file_system.h"
@@ -23,8 +25,13 @@ std::string FileName(std::string_view name) {
 LayoutLibrary::LayoutLibrary(fs::path folder) : folder_(std::move(folder)) {}
 
 LayoutLibrary& LayoutLibrary::Packaged() {
-    static LayoutLibrary library(FileSystem::AssetsPath() / "layouts");
-    return library;
+    // Follows the assets folder (KORVO_ASSETS_DIR may point elsewhere later), one library per
+    // folder; each is kept for the process's life, as callers keep references to it.
+    static std::map<fs::path, std::unique_ptr<LayoutLibrary>> libraries;
+    const fs::path folder = FileSystem::AssetsPath() / "layouts";
+    std::unique_ptr<LayoutLibrary>& library = libraries[folder];
+    if (!library) library = std::make_unique<LayoutLibrary>(folder);
+    return *library;
 }
 
 std::shared_ptr<const Layout> LayoutLibrary::Load(std::string_view name) { return Load(name, {}, {}); }

@@ -25,7 +25,7 @@ class LayoutLibrary {
 public:
     explicit LayoutLibrary(std::filesystem::path folder);
 
-    // The packaged layouts (FileSystem::AssetsPath() / "layouts"), the folder taken at first use.
+    // The packaged layouts (FileSystem::AssetsPath() / "layouts", the assets folder of the moment).
     static LayoutLibrary& Packaged();
 
     const std::filesystem::path& Folder() const { return folder_; }

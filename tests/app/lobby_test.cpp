@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/lobby_scene.h"
+
+#include "app/game_manager.h"
 #include "app/scene_placeholder.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/camera.h"
@@ -27,12 +29,14 @@
 #include "play/global_data.h"
 #include "play/play_state.h"
 #include "play/stage_seams.h"
+#include "play/tuning.h"
 #include "puzzle/table_puzzle.h"
 #include "screens/panel_placeholder.h"
 #include "screens/popup_base.h"
 #include "screens/popup_catalog.h"
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
+#include "storage/user_storage.h"
 #include "screens/scene_play.h"
 #include "screens/scene_title.h"
 #include "services/game_service_mgr.h"
@@ -173,6 +177,11 @@ TEST_F(LobbyTest, TheSceneStartsOnTheTitle) {
             EXPECT_EQ(s->uiRoot->ActiveInHierarchy(), i == 0) << Korvo::EnumToString(s->GetSceneType());
         }
         EXPECT_TRUE(lobby.sceneTitle->IsEntered());
+        // The game manager carries this build's data version and level thresholds, and stored
+        // the version once started.
+        EXPECT_EQ(lobby.gameManager->bundleVersion, Tuning::Current().BundleVersion());
+        EXPECT_EQ(lobby.gameManager->starCountForLevelup, Tuning::Current().StarCountForLevelup());
+        EXPECT_EQ(UserStorage::BundleVersion(), Tuning::Current().BundleVersion());
         // The popups are set up and hidden.
         for (const PopupCatalogEntry& e : PopupCatalog())
             EXPECT_FALSE(lobby.popupControl->GetPopup(e.type)->node()->ActiveSelf()) << e.className;
