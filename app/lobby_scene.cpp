@@ -31,6 +31,7 @@
 #include "rewards/bank_opener.h"
 #include "rewards/ingame_coin_control.h"
 #include "rewards/player_get_checker.h"
+#include "rewards/panel_simple_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
@@ -73,6 +74,7 @@ void RegisterPopupBuilders() {
     RegisterPlayPopups();
     RegisterPanelClear();
     RegisterPanelClearDailyPuzzle();
+    RegisterSimpleRewardPopup();  // the first-clear reward, which credits what it shows
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

@@ -152,9 +152,10 @@ TEST_F(LobbyTest, EveryPopupOfTheCatalogueIsBuiltByItsModule) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->node()->Name(), e.className);
     }
-    // The popups of the play and clear modules are theirs, not the stand-in.
+    // The popups of the play, clear and reward modules are theirs, not the stand-in.
     for (PopupType t : {PopupType::pause, PopupType::hint, PopupType::clear, PopupType::clearDailyPuzzle,
-                        PopupType::retryConfirm, PopupType::notice, PopupType::stageMoveConfirm}) {
+                        PopupType::retryConfirm, PopupType::notice, PopupType::stageMoveConfirm,
+                        PopupType::hintStageReward}) {
         SCOPED_TRACE(Korvo::EnumToString(t));
         EXPECT_TRUE(PopupBuilders::IsRegistered(t));
         EXPECT_EQ(dynamic_cast<PanelPlaceholder*>(popups.GetPopup(t)), nullptr);
