@@ -23,7 +23,8 @@ const char* AppUsage() {
            "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
            "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
-           "                    select-stage, game or daily (game and select-stage take --stage)\n";
+           "                    select-stage, game, pause, clear or daily (game, pause, clear and\n"
+           "                    select-stage take --stage)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -63,7 +64,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, daily)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");
@@ -71,8 +72,9 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     }
     if (o.stage && !o.offscreenFile) throw UsageError("--stage draws off-screen: give --offscreen FILE.png too");
     if (o.screen && !o.offscreenFile) throw UsageError("--screen draws off-screen: give --offscreen FILE.png too");
-    if (o.screen && o.stage && *o.screen != "game" && *o.screen != "select-stage")
-        throw UsageError("--stage goes with --screen game or select-stage, not " + *o.screen);
+    if (o.screen && o.stage && *o.screen != "game" && *o.screen != "pause" && *o.screen != "clear" &&
+        *o.screen != "select-stage")
+        throw UsageError("--stage goes with --screen game, pause, clear or select-stage, not " + *o.screen);
     return o;
 }
 

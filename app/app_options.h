@@ -10,7 +10,9 @@
 //                                      draws that stage's board as the play core sets it up
 //   korvo_slide --offscreen out.png --screen game --stage paris:3
 //                                      starts the main scene, switches to that screen (title,
-//                                      select-level, select-stage, game, daily) and draws it
+//                                      select-level, select-stage, game, daily) and draws it;
+//                                      pause: the game screen with the pause popup open; clear:
+//                                      the stage solved and its clear popup shown
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -41,7 +43,8 @@ struct AppOptions {
 };
 
 // The names --screen takes, in screen order.
-inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game", "daily"};
+inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
+                                               "pause", "clear",  "daily"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

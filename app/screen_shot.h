@@ -1,7 +1,10 @@
 #pragma once
 // One screen of the main scene, reached as a player reaches it: the scene loaded and started,
 // the title shown, then a switch to the screen (for the game screen with a stage of a mode).
-// What `korvo_slide --offscreen shot.png --screen NAME [--stage MODE:ID]` draws.
+// What `korvo_slide --offscreen shot.png --screen NAME [--stage MODE:ID]` draws. The pause and
+// clear shots play the game screen as a player would: its tutorial overlays closed, then the
+// pause button pressed (pause), or the stage solved by finger drags on the blocks until the clear
+// popup has played its opening act (clear).
 //
 //   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
 //   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
@@ -14,6 +17,10 @@
 
 #include "shared/korvo_enums.h"
 
+namespace platform::ui {
+class Button;
+}
+
 namespace korvo_app {
 
 class ThrowawayDataFolder;
@@ -24,7 +31,7 @@ public:
     static constexpr int kMaxFrames = 600;
 
     // screen: one of kScreenNames (app_options.h). Raises std::runtime_error for an unknown
-    // name, or a mode without stages for the game screen.
+    // name, or a mode without stages for the game, pause and clear shots.
     ScreenShot(std::string screen, Korvo::ModeType mode, std::int32_t stage);
     ~ScreenShot();
     ScreenShot(const ScreenShot&) = delete;
@@ -37,6 +44,14 @@ public:
     int FramesStepped() const { return frames_; }
 
 private:
+    // One frame; raises std::runtime_error past kMaxFrames x 4 frames in all.
+    void Step(const std::function<void()>& stepFrame);
+    // A finger presses the button's centre and lifts in the next frame.
+    void Tap(const platform::ui::Button& button, const std::function<void()>& stepFrame);
+    void CloseTutorials(const std::function<void()>& stepFrame);
+    // Plays the stage's shortest solution with finger drags on the blocks.
+    void Solve(const std::function<void()>& stepFrame);
+
     std::string screen_;
     Korvo::ModeType mode_;
     std::int32_t stage_;

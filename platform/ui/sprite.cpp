@@ -45,6 +45,9 @@ bool Sprite::FillDrawCommand(DrawCommand& c) const {
 }
 
 bool Texture::FillDrawCommand(DrawCommand& c) const {
+    // No texture set yet (a portrait whose art has not been chosen): nothing to draw, rather
+    // than the missing-art placeholder.
+    if (texture_.empty()) return false;
     c.kind = DrawKind::Texture;
     c.texture = texture_;
     c.uv = uv_;

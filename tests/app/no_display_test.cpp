@@ -202,4 +202,41 @@ TEST_F(NoDisplayTest, TheScreenOptionDrawsThatScreenOfTheMainScene) {
     EXPECT_NE(bad.output.find("no screen is called"), std::string::npos) << bad.output;
 }
 
+// The pause and clear shots play beginner 1 as a player would. Pause: the popup's panel lies
+// over the board's middle (dark on the game screen) with its green resume button. Clear: the
+// stage solved by a finger drag, the clear popup after its act shows the three stars of a
+// perfect clear in their slots and the orange grade under them; so does a stage of several moves
+// that starts without the hint (advanced 1).
+TEST_F(NoDisplayTest, ThePauseAndClearShotsShowTheirPopupsOverThePlayedStage) {
+    auto shot = [&](const char* screen, const char* stage = "beginner:1") {
+        const auto png = folder.path() / (std::string(screen) + ".png");
+        const RunResult r =
+            RunGame({"--offscreen", png.string(), "--screen", screen, "--stage", stage}, {}, folder.path(), 60);
+        EXPECT_FALSE(r.timedOut) << r.output;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return platform::sdl::Image::LoadPng(png);
+    };
+    auto light = [](platform::sdl::Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    auto green = [](platform::sdl::Rgba p) { return p.g > p.r + 60 && p.g > p.b + 30; };
+    auto yellow = [](platform::sdl::Rgba p) { return p.r > 230 && p.g > 180 && p.b < 120; };
+    auto orange = [](platform::sdl::Rgba p) { return p.r > 180 && p.g > 80 && p.g < 160 && p.b < 80; };
+
+    const platform::sdl::Image pause = shot("pause");
+    ASSERT_EQ(pause.Width(), 720);
+    EXPECT_TRUE(light(pause.Pixel(360, 1280 - 640))) << "no pause popup over the board";
+    EXPECT_TRUE(green(pause.Pixel(250, 1280 - 840))) << "no resume button";
+
+    for (const char* stage : {"beginner:1", "advanced:1"}) {
+        SCOPED_TRACE(stage);
+        const platform::sdl::Image clear = shot("clear", stage);
+        ASSERT_EQ(clear.Width(), 720);
+        for (int x : {210, 360, 510}) EXPECT_TRUE(yellow(clear.Pixel(x, 1280 - 340))) << "no star at x " << x;
+        EXPECT_TRUE(orange(clear.Pixel(360, 1280 - 470))) << "no grade under the stars";
+    }
+
+    const RunResult bad = RunGame({"--offscreen", (folder / "x.png").string(), "--screen", "clear", "--stage", "daily:1"},
+                                  {}, folder.path());
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+}
+
 }  // namespace

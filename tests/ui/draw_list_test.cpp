@@ -134,6 +134,7 @@ TEST_F(UiTest, SpriteFillsTexturesAndTransformedRects) {
     holder->SetLocalPosition({100, 100, 0});
     holder->SetLocalScale({2, 2, 1});
     auto* tex = holder->AddComponent<ui::Texture>();
+    EXPECT_EQ(Draw().Find(tex), nullptr);  // no texture set: nothing to draw
     tex->SetTextureName("Portrait_03");
     tex->SetSize(50, 40);
     tex->SetPivot({0, 0});
