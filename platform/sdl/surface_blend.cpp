@@ -70,6 +70,24 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c, cons
 
 namespace {
 
+// floor(x / 255), exact for 0 <= x <= 65025.
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// SDL's blend of a colour- and alpha-modulated pixel: the source's channels times the
+// modulation, its colour times its alpha, then dst = src + dst * (255 - srcA) / 255 per channel,
+// alpha included.
+inline std::uint32_t BlendModulatedPixel(std::uint32_t s, std::uint32_t d, const std::uint32_t m[4]) {
+    std::uint32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = Div255(((s >> (8 * k)) & 0xFFu) * m[k]);
+    const std::uint32_t a = c[3];
+    std::uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t src = k == 3 ? a : Div255(c[k] * a);
+        out |= (src + Div255((255u - a) * ((d >> (8 * k)) & 0xFFu))) << (8 * k);
+    }
+    return out;
+}
+
 inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24;
     if (a == 0) return d;
@@ -83,7 +101,7 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
 
 }  // namespace
 
-bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip) {
+bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip, SDL_Color mod) {
     if (!src || !src->format || src->format->format != SDL_PIXELFORMAT_ARGB8888 || !surface || !surface->format ||
         surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(surface))
         return false;
@@ -97,6 +115,46 @@ bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const
         return true;
     const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
     auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
+    if (mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255) {
+        // Channels in memory order (B, G, R, A).
+        const std::uint32_t m[4] = {mod.b, mod.g, mod.r, mod.a};
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
+        const __m128i mods = _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
+                                            static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
+                                            static_cast<short>(m[2]), static_cast<short>(m[3]));
+        const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto div255 = [&](__m128i v) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        // Two pixels, one channel a 16-bit lane.
+        auto blend2 = [&](__m128i sp, __m128i dp) {
+            const __m128i c = div255(_mm_mullo_epi16(sp, mods));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+            // Colour times alpha; the alpha lane times 255 (itself).
+            const __m128i ka = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, k255));
+            const __m128i pre = div255(_mm_mullo_epi16(c, ka));
+            return _mm_add_epi16(pre, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, a), dp)));
+        };
+#endif
+        for (int row = r.y; row < r.y + r.h; ++row) {
+            const auto* sp =
+                reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(row - y) * src->pitch) + (r.x - x);
+            auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= r.w; i += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+                const __m128i lo = blend2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+                const __m128i hi = blend2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
+            }
+#endif
+            for (; i < r.w; ++i) dp[i] = BlendModulatedPixel(sp[i], dp[i], m);
+        }
+        return true;
+    }
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
     // The alpha lanes (the fourth of each pixel) take the source's alpha at full weight.

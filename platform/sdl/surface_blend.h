@@ -18,7 +18,12 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c, cons
 // Blends the whole of an ARGB8888 picture, unscaled, with its top-left corner at (x, y), as
 // SDL's own blitter does without colour or alpha modulation: per channel
 // dst = src * a / 256 + dst * (255 - a) / 256 (each rounded down; alpha: a * 255 / 256 + ...),
-// pixels of alpha 255 copied, of alpha 0 left out. Cut like BlendFillRect. False (nothing drawn) unless both are ARGB8888.
-bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip = nullptr);
+// pixels of alpha 255 copied, of alpha 0 left out. With a colour and alpha modulation other than
+// white, as SDL's modulating blend does: each source channel times the modulation / 255, the
+// colour times the source alpha / 255, then dst = src + dst * (255 - srcA) / 255 (alpha too;
+// each division rounded down). Cut like BlendFillRect. False (nothing drawn) unless both are
+// ARGB8888.
+bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip = nullptr,
+               SDL_Color mod = {255, 255, 255, 255});
 
 }  // namespace platform::sdl

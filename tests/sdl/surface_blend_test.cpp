@@ -137,6 +137,43 @@ TEST(SurfaceBlend, BlitMatchesTheSoftwareBlit) {
     }
 }
 
+// Tinted pictures (colour and alpha modulation) blended unscaled give SDL's own modulating
+// blend, pixel for pixel.
+TEST(SurfaceBlend, ModulatedBlitMatchesTheSoftwareBlit) {
+    const SDL_Color mods[] = {{200, 120, 40, 255}, {255, 255, 255, 90}, {0, 255, 17, 0}, {31, 64, 250, 201}};
+    const SDL_Rect clip{3, 2, 30, 20};
+    for (const SDL_Color m : mods) {
+        SCOPED_TRACE(testing::Message() << int(m.r) << "," << int(m.g) << "," << int(m.b) << "," << int(m.a));
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 37, 29, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(src, nullptr);
+        std::uint32_t seed = 4242;
+        for (int y = 0; y < src->h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+            for (int x = 0; x < src->w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = seed;
+                if (x % 5 == 0) row[x] |= 0xFF000000u;
+                if (x % 9 == 0) row[x] &= 0x00FFFFFFu;
+            }
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src, m.r, m.g, m.b);
+        SDL_SetSurfaceAlphaMod(src, m.a);
+        for (bool clipped : {false, true}) {
+            SDL_Surface* expected = Pattern();
+            SDL_Surface* actual = Pattern();
+            if (clipped) SDL_SetClipRect(expected, &clip);
+            SDL_Rect at{-4, 6, src->w, src->h};
+            ASSERT_EQ(SDL_BlitSurface(src, nullptr, expected, &at), 0);
+            EXPECT_TRUE(platform::sdl::BlendBlit(src, actual, -4, 6, clipped ? &clip : nullptr, m));
+            EXPECT_EQ(Pixels(expected), Pixels(actual)) << (clipped ? "clipped" : "whole");
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(actual);
+        }
+        SDL_FreeSurface(src);
+    }
+}
+
 }  // namespace
 
 namespace sdltest {
