@@ -73,6 +73,14 @@ bool BlendFillDirect(SDL_Renderer* r, SDL_Surface* surface, const SDL_FRect& dst
     return BlendFillRect(surface, rect, col, clip);
 }
 
+// A composed picture drawn 1:1 is blended straight into the target when that beats SDL: always
+// when tinted (SDL's modulating blend is its slowest path), and when untinted unless every pixel
+// is opaque (SDL then copies it).
+bool BlendsDirectly(const Raster& r, SDL_Color col) {
+    const bool tinted = col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255;
+    return tinted || !r.opaque;
+}
+
 void SetMods(SDL_Texture* tex, SDL_Color col) {
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
@@ -335,13 +343,12 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
             if (!r) return drawPlaceholder();
             // Drawn 1:1 and untinted: blended straight into the target.
             SDL_FRect dst;
-            if (surface_ && r->pixels && !r->opaque && q.axisAligned && col.r == 255 && col.g == 255 &&
-                col.b == 255 && col.a == 255 && PixelRect(q, 0, 0, 1, 1, dst) &&
+            if (surface_ && r->pixels && BlendsDirectly(*r, col) && q.axisAligned && PixelRect(q, 0, 0, 1, 1, dst) &&
                 dst.w == static_cast<float>(r->width) && dst.h == static_cast<float>(r->height) &&
                 std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
                 SDL_RenderFlush(renderer_);  // what was queued before lies below
                 if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y),
-                              f.clipOn ? &f.clip : nullptr))
+                              f.clipOn ? &f.clip : nullptr, col))
                     return;
             }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
@@ -425,10 +432,9 @@ bool DrawQuarterTurned(SDL_Renderer* renderer_, TextureCache* textures_, SDL_Sur
     upright.br = {x0 + static_cast<float>(r->width), y0 + static_cast<float>(r->height)};
     upright.axisAligned = true;
     SDL_FRect dst;
-    if (surface_ && r->pixels && !r->opaque && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 &&
-        PixelRect(upright, 0, 0, 1, 1, dst) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
+    if (surface_ && r->pixels && BlendsDirectly(*r, col) && PixelRect(upright, 0, 0, 1, 1, dst) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
         SDL_RenderFlush(renderer_);  // what was queued before lies below
-        if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr)) return true;
+        if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr, col)) return true;
     }
     DrawPart(renderer_, r->texture, r->width, r->height, Src{}, upright, 0, 0, 1, 1, col, r->opaque);
     return true;
@@ -474,11 +480,10 @@ void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
                 return;
             }
             SDL_FRect dst;
-            if (surface_ && r->pixels && !r->opaque && q.axisAligned && col.r == 255 && col.g == 255 && col.b == 255 &&
-                col.a == 255 && PixelRect(q, 0, 0, 1, 1, dst) && dst.w == static_cast<float>(r->width) &&
+            if (surface_ && r->pixels && BlendsDirectly(*r, col) && q.axisAligned && PixelRect(q, 0, 0, 1, 1, dst) && dst.w == static_cast<float>(r->width) &&
                 dst.h == static_cast<float>(r->height) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
                 SDL_RenderFlush(renderer_);  // what was queued before lies below
-                if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr)) return;
+                if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr, col)) return;
             }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
             return;
