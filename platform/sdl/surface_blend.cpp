@@ -1,5 +1,8 @@
 #include "platform/sdl/surface_blend.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -101,82 +104,86 @@ inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
 
 }  // namespace
 
-bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip, SDL_Color mod) {
-    if (!src || !src->format || src->format->format != SDL_PIXELFORMAT_ARGB8888 || !surface || !surface->format ||
-        surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(surface))
-        return false;
-    const SDL_Rect whole{0, 0, surface->w, surface->h};
-    const SDL_Rect placed{x, y, src->w, src->h};
-    SDL_Rect inside, r;
-    if (!SDL_IntersectRect(&placed, &whole, &inside)) return true;
-    if (!clip)
-        r = inside;
-    else if (!SDL_IntersectRect(&inside, clip, &r))
-        return true;
-    const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
-    auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
-    if (mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255) {
-        // Channels in memory order (B, G, R, A).
-        const std::uint32_t m[4] = {mod.b, mod.g, mod.r, mod.a};
+namespace {
+
+// Blends rows of source pixels over rows of the target: plainly, or colour- and
+// alpha-modulated.
+class RowBlender {
+public:
+    explicit RowBlender(SDL_Color mod)
+        : modulated_(mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255),
+          opaqueMod_(mod.a == 255),
+          // Channels in memory order (B, G, R, A).
+          m_{mod.b, mod.g, mod.r, mod.a} {}
+
+    void operator()(const std::uint32_t* sp, std::uint32_t* dp, int n) const {
+        if (modulated_)
+            Modulated(sp, dp, n);
+        else
+            Plain(sp, dp, n);
+    }
+
+private:
+    void Modulated(const std::uint32_t* sp, std::uint32_t* dp, int n) const {
+        int i = 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k255 = _mm_set1_epi16(255);
-        const __m128i mods = _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
-                                            static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
-                                            static_cast<short>(m[2]), static_cast<short>(m[3]));
+        const __m128i mods = _mm_setr_epi16(static_cast<short>(m_[0]), static_cast<short>(m_[1]), static_cast<short>(m_[2]),
+                                            static_cast<short>(m_[3]), static_cast<short>(m_[0]), static_cast<short>(m_[1]),
+                                            static_cast<short>(m_[2]), static_cast<short>(m_[3]));
         const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         auto div255 = [&](__m128i v) {
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
         };
         // Two pixels, one channel a 16-bit lane.
-        auto blend2 = [&](__m128i sp, __m128i dp) {
-            const __m128i c = div255(_mm_mullo_epi16(sp, mods));
+        auto blend2 = [&](__m128i s, __m128i d) {
+            const __m128i c = div255(_mm_mullo_epi16(s, mods));
             const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
             // Colour times alpha; the alpha lane times 255 (itself).
             const __m128i ka = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, k255));
             const __m128i pre = div255(_mm_mullo_epi16(c, ka));
-            return _mm_add_epi16(pre, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, a), dp)));
+            return _mm_add_epi16(pre, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, a), d)));
         };
-#endif
-        for (int row = r.y; row < r.y + r.h; ++row) {
-            const auto* sp =
-                reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(row - y) * src->pitch) + (r.x - x);
-            auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
-            int i = 0;
-#if defined(__SSE2__)
-            for (; i + 4 <= r.w; i += 4) {
-                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
-                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
-                const __m128i lo = blend2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-                const __m128i hi = blend2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+            // Four clear pixels leave the target as it is; four opaque ones under an opaque
+            // modulation cover it with their tinted colour.
+            const __m128i alphas = _mm_and_si128(sv, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+            if (opaqueMod_ && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+                const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), mods));
+                const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), mods));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
+                continue;
             }
-#endif
-            for (; i < r.w; ++i) dp[i] = BlendModulatedPixel(sp[i], dp[i], m);
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+            const __m128i lo = blend2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+            const __m128i hi = blend2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
         }
-        return true;
-    }
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
-    // The alpha lanes (the fourth of each pixel) take the source's alpha at full weight.
-    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    // Two pixels, one channel a 16-bit lane.
-    auto blend2 = [&](__m128i s, __m128i d) {
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        const __m128i ks = _mm_or_si128(a, alphaLane), kd = _mm_sub_epi16(k255, a);
-        __m128i out = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, ks), 8), _mm_srli_epi16(_mm_mullo_epi16(d, kd), 8));
-        const __m128i opaque = _mm_cmpeq_epi16(a, k255), clear = _mm_cmpeq_epi16(a, zero);
-        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
-        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
-    };
 #endif
-    for (int row = r.y; row < r.y + r.h; ++row) {
-        const auto* sp = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(row - y) * src->pitch) +
-                         (r.x - x);
-        auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+        for (; i < n; ++i) dp[i] = BlendModulatedPixel(sp[i], dp[i], m_);
+    }
+
+    static void Plain(const std::uint32_t* sp, std::uint32_t* dp, int n) {
         int i = 0;
 #if defined(__SSE2__)
-        for (; i + 4 <= r.w; i += 4) {
+        const __m128i zero = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+        // The alpha lanes (the fourth of each pixel) take the source's alpha at full weight.
+        const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        // Two pixels, one channel a 16-bit lane.
+        auto blend2 = [&](__m128i s, __m128i d) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            const __m128i ks = _mm_or_si128(a, alphaLane), kd = _mm_sub_epi16(k255, a);
+            __m128i out =
+                _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, ks), 8), _mm_srli_epi16(_mm_mullo_epi16(d, kd), 8));
+            const __m128i opaque = _mm_cmpeq_epi16(a, k255), clear = _mm_cmpeq_epi16(a, zero);
+            out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+            return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        };
+        for (; i + 4 <= n; i += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
             // Four opaque pixels are copied, four clear ones left out.
             const __m128i alphas = _mm_and_si128(s, alphaMask);
@@ -191,7 +198,73 @@ bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(lo, hi));
         }
 #endif
-        for (; i < r.w; ++i) dp[i] = BlendPixel(sp[i], dp[i]);
+        for (; i < n; ++i) dp[i] = BlendPixel(sp[i], dp[i]);
+    }
+
+    bool modulated_, opaqueMod_;
+    std::uint32_t m_[4];
+};
+
+bool BothArgb(const SDL_Surface* src, const SDL_Surface* surface) {
+    return src && src->format && src->format->format == SDL_PIXELFORMAT_ARGB8888 && surface && surface->format &&
+           surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(surface);
+}
+
+// The target's rectangle, cut to the surface and to clip; false when nothing is left.
+bool CutRect(const SDL_Surface* surface, const SDL_Rect& placed, const SDL_Rect* clip, SDL_Rect& r) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&placed, &whole, &inside)) return false;
+    if (!clip) {
+        r = inside;
+        return true;
+    }
+    return SDL_IntersectRect(&inside, clip, &r) == SDL_TRUE;
+}
+
+}  // namespace
+
+bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip, SDL_Color mod) {
+    if (!BothArgb(src, surface)) return false;
+    SDL_Rect r;
+    if (!CutRect(surface, {x, y, src->w, src->h}, clip, r)) return true;
+    const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
+    auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
+    const RowBlender blend(mod);
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const auto* sp = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(row - y) * src->pitch) +
+                         (r.x - x);
+        auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+        blend(sp, dp, r.w);
+    }
+    return true;
+}
+
+bool BlendBlitScaled(const SDL_Surface* src, SDL_Surface* surface, const SDL_Rect& dst, const SDL_Rect* clip,
+                     SDL_Color mod) {
+    if (!BothArgb(src, surface) || dst.w < 1 || dst.h < 1) return false;
+    SDL_Rect r;
+    if (!CutRect(surface, dst, clip, r)) return true;
+    // Nearest source pixel of each target pixel's centre, per column and per row.
+    std::vector<int> columns(static_cast<std::size_t>(r.w));
+    for (int i = 0; i < r.w; ++i) {
+        const long long c = (2LL * (r.x + i - dst.x) + 1) * src->w / (2LL * dst.w);
+        columns[static_cast<std::size_t>(i)] = static_cast<int>(std::min<long long>(c, src->w - 1));
+    }
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(r.w));
+    const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
+    auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
+    const RowBlender blend(mod);
+    int lastSourceRow = -1;
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const int sy = static_cast<int>(std::min<long long>((2LL * (row - dst.y) + 1) * src->h / (2LL * dst.h), src->h - 1));
+        if (sy != lastSourceRow) {
+            const auto* sp = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(sy) * src->pitch);
+            for (int i = 0; i < r.w; ++i) line[static_cast<std::size_t>(i)] = sp[columns[static_cast<std::size_t>(i)]];
+            lastSourceRow = sy;
+        }
+        auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+        blend(line.data(), dp, r.w);
     }
     return true;
 }

@@ -26,4 +26,10 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c, cons
 bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const SDL_Rect* clip = nullptr,
                SDL_Color mod = {255, 255, 255, 255});
 
+// The same for a picture drawn into the target rectangle dst (any size): each target pixel
+// takes the source pixel nearest its centre. False (nothing drawn) unless both are ARGB8888 and
+// dst is at least one pixel.
+bool BlendBlitScaled(const SDL_Surface* src, SDL_Surface* surface, const SDL_Rect& dst, const SDL_Rect* clip = nullptr,
+                     SDL_Color mod = {255, 255, 255, 255});
+
 }  // namespace platform::sdl

@@ -351,6 +351,17 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
                               f.clipOn ? &f.clip : nullptr, col))
                     return;
             }
+            // Drawn at another size (a node scaling in or out): blended straight in too, nearest
+            // pixel, unless it is an untinted opaque picture that SDL stretches quickly.
+            if (surface_ && r->pixels && BlendsDirectly(*r, col) && q.axisAligned && PixelRect(q, 0, 0, 1, 1, dst) &&
+                std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f && dst.w < 1e6f && dst.h < 1e6f) {
+                const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+                const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                                  static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+                if (to.w < 1 || to.h < 1) return;
+                SDL_RenderFlush(renderer_);
+                if (BlendBlitScaled(r->pixels, surface_, to, f.clipOn ? &f.clip : nullptr, col)) return;
+            }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
             return;
         }

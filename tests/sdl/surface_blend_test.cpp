@@ -152,8 +152,8 @@ TEST(SurfaceBlend, ModulatedBlitMatchesTheSoftwareBlit) {
             for (int x = 0; x < src->w; ++x) {
                 seed = seed * 1664525u + 1013904223u;
                 row[x] = seed;
-                if (x % 5 == 0) row[x] |= 0xFF000000u;
-                if (x % 9 == 0) row[x] &= 0x00FFFFFFu;
+                if (x % 5 == 0 || y < 4) row[x] |= 0xFF000000u;   // opaque ones and rows
+                if (x % 9 == 0 || y >= 25) row[x] &= 0x00FFFFFFu;  // clear ones and rows
             }
         }
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
@@ -172,6 +172,47 @@ TEST(SurfaceBlend, ModulatedBlitMatchesTheSoftwareBlit) {
         }
         SDL_FreeSurface(src);
     }
+}
+
+// A picture drawn at twice its size takes each source pixel for a 2 x 2 block, as SDL's own
+// scaled blit does (to two steps per channel), tinted or not; drawn at its own size it is the
+// unscaled blend.
+TEST(SurfaceBlend, ScaledBlitMatchesTheSoftwareBlitAtWholeScales) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 19, 13, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(src, nullptr);
+    std::uint32_t seed = 99;
+    for (int y = 0; y < src->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+            if (y < 4 || x % 6 == 0) row[x] |= 0xFF000000u;
+            if (y > 10) row[x] &= 0x00FFFFFFu;
+        }
+    }
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    for (const SDL_Color m : {SDL_Color{255, 255, 255, 255}, SDL_Color{90, 200, 255, 255}, SDL_Color{255, 40, 160, 77}}) {
+        SCOPED_TRACE(testing::Message() << int(m.r) << "," << int(m.g) << "," << int(m.b) << "," << int(m.a));
+        SDL_SetSurfaceColorMod(src, m.r, m.g, m.b);
+        SDL_SetSurfaceAlphaMod(src, m.a);
+        SDL_Surface* expected = Pattern();
+        SDL_Surface* actual = Pattern();
+        SDL_Rect at{6, 5, src->w * 2, src->h * 2};
+        ASSERT_EQ(SDL_BlitScaled(src, nullptr, expected, &at), 0);
+        EXPECT_TRUE(platform::sdl::BlendBlitScaled(src, actual, {6, 5, src->w * 2, src->h * 2}, nullptr, m));
+        // SDL's scaled blend rounds its untinted blend its own way: two steps per channel at most.
+        const auto want = Pixels(expected), got = Pixels(actual);
+        int worst = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(int(want[i]) - int(got[i])));
+        EXPECT_LE(worst, 2);
+        SDL_Surface* unscaled = Pattern();
+        SDL_Surface* scaledOne = Pattern();
+        EXPECT_TRUE(platform::sdl::BlendBlit(src, unscaled, 4, 2, nullptr, m));
+        EXPECT_TRUE(platform::sdl::BlendBlitScaled(src, scaledOne, {4, 2, src->w, src->h}, nullptr, m));
+        EXPECT_EQ(Pixels(unscaled), Pixels(scaledOne));
+        for (SDL_Surface* s : {expected, actual, unscaled, scaledOne}) SDL_FreeSurface(s);
+    }
+    SDL_FreeSurface(src);
 }
 
 }  // namespace
