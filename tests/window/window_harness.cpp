@@ -239,6 +239,13 @@ void GameWindow::Drag(int fromX, int fromY, int toX, int toY, int steps) {
     Xdotool(args);
 }
 
+void GameWindow::Stall(std::chrono::milliseconds duration) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGSTOP);
+    std::this_thread::sleep_for(duration);
+    ::kill(pid_, SIGCONT);
+}
+
 void GameWindow::Key(const std::string& keyName) { Xdotool({"key", "--window", windowId_, keyName}); }
 
 platform::sdl::Image GameWindow::Capture() {

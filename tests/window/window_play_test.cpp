@@ -3,7 +3,8 @@
 // of the blocks (the moves of the shortest solution of each stage's board), each clear popup
 // left by its Next button. Where to press comes from the board geometry, the world camera and
 // the layouts; what the window shows is read back from its pixels. Once the game is closed, its
-// own player store must hold every stage cleared in its minimum, with three stars.
+// own player store must hold every stage cleared in its minimum, with three stars. One drag
+// runs while the game's process is stopped, as a machine stalls a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -327,14 +328,28 @@ TEST_F(WindowPlayTest, TheFirstBeginnerStagesClearByPointerDragsAndAreStored) {
             // drags again.
             bool moved = false;
             for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
-                DragBlock(game, map, from, i, cells);
+                if (stage == kStages && k == 1 && attempt == 0) {
+                    // The game stalls in the middle of this drag and catches up with the moves of
+                    // that time in one long frame.
+                    std::thread drag([&, i = i, cells = cells] { DragBlock(game, map, from, i, cells); });
+                    std::this_thread::sleep_for(200ms);
+                    game.Stall(300ms);
+                    drag.join();
+                } else {
+                    DragBlock(game, map, from, i, cells);
+                }
                 if (k == n) {
                     moved = WaitFor(1500ms, [&] { return !BoardShows(game.Capture(), map, from); });
                 } else {
                     moved = WaitFor(2500ms, [&] { return BoardShows(game.Capture(), map, to); });
                 }
                 if (!moved) {
-                    ASSERT_TRUE(BoardShows(game.Capture(), map, from)) << "move " << k << " went astray";
+                    const Image shot = game.Capture();
+                    if (!BoardShows(shot, map, from)) {
+                        const fs::path file = ArtefactFolder() / "window_move_astray.png";
+                        shot.SavePng(file);
+                        FAIL() << "move " << k << " went astray: " << file.string();
+                    }
                 }
             }
             ASSERT_TRUE(moved) << "move " << k << " of " << n << "\n" << game.Log();
