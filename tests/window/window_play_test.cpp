@@ -3,8 +3,8 @@
 // of the blocks (the moves of the shortest solution of each stage's board), each clear popup
 // left by its Next button. Where to press comes from the board geometry, the world camera and
 // the layouts; what the window shows is read back from its pixels. Once the game is closed, its
-// own player store must hold every stage cleared in its minimum, with three stars. One drag
-// runs while the game's process is stopped, as a machine stalls a frame.
+// own player store must hold every stage cleared in its minimum, with three stars. One whole
+// drag happens while the game's process is stopped, as a machine stalls a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -327,13 +327,18 @@ TEST_F(WindowPlayTest, TheFirstBeginnerStagesClearByPointerDragsAndAreStored) {
             // A drag while a popup or overlay still holds the board moves nothing; the player
             // drags again.
             bool moved = false;
-            for (int attempt = 0; attempt < 4 && !moved; ++attempt) {
-                if (stage == kStages && k == 1 && attempt == 0) {
-                    // The game stalls in the middle of this drag and catches up with the moves of
-                    // that time in one long frame.
+            const bool stalled = stage == kStages && k == 1;
+            for (int attempt = 0; attempt < (stalled ? 1 : 4) && !moved; ++attempt) {
+                if (stalled) {
+                    // Nothing moves over the board any more (no popup fading out over it).
+                    const Point a = map.Cell(-0.5, -0.5), b = map.Cell(5.5, 5.5);
+                    ASSERT_TRUE(WaitSettled(game, {a.x, a.y, b.x - a.x, b.y - a.y}, 500ms, 10s,
+                                            [&](const Image& shot) { return BoardShows(shot, map, from); }));
+                    // The game stalls for the whole drag and catches up with the press, the moves
+                    // and the lift in one long frame.
                     std::thread drag([&, i = i, cells = cells] { DragBlock(game, map, from, i, cells); });
-                    std::this_thread::sleep_for(200ms);
-                    game.Stall(300ms);
+                    std::this_thread::sleep_for(20ms);
+                    game.Stall(1200ms);
                     drag.join();
                 } else {
                     DragBlock(game, map, from, i, cells);
