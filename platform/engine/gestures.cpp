@@ -28,6 +28,7 @@ struct Touch {
     Handle<Node> hover;
     Vector2 start;
     Vector2 position;
+    Vector2 held;  // where the last TouchHeld was (the start until one was fired)
     bool drag = false;
 };
 
@@ -152,7 +153,7 @@ void Run() {
                 if (t.active) break;
                 t = Touch{};
                 t.active = true;
-                t.start = t.position = ev.position;
+                t.start = t.position = t.held = ev.position;
                 t.picked = Gestures::Pick(ev.position);
                 t.hover = t.picked;
                 Fire(GestureKind::TouchStart, ev.position);
@@ -174,6 +175,10 @@ void Run() {
             case PointerEventType::Up: {
                 if (!t.active) break;
                 t.position = ev.position;
+                // The finger moved since the last TouchHeld (in a long frame the press, the moves
+                // and the lift may all come at once): it is held there once more before it lifts,
+                // so that what follows the finger gets there before the drag ends.
+                if (ev.position != t.held) Fire(GestureKind::TouchHeld, ev.position);
                 if (t.drag) Fire(GestureKind::DragEnd, ev.position);
                 Fire(GestureKind::TouchRelease, ev.position);
                 Fire(GestureKind::AnyRelease, ev.position);
@@ -187,7 +192,10 @@ void Run() {
             }
         }
     }
-    if (t.active) Fire(GestureKind::TouchHeld, t.position);
+    if (t.active) {
+        t.held = t.position;
+        Fire(GestureKind::TouchHeld, t.position);
+    }
 }
 
 void ResetState() { S().touch = Touch{}; }

@@ -12,7 +12,9 @@
 //                 earlier frame (also in the frame it lifts): the place to sample speeds
 //   TouchStart    once, at touch-down
 //   DragStart     once, when the touch has moved Input::DragThresholdPixels() from its start
-//   TouchHeld     every frame while the finger is down (also the frame the touch started)
+//   TouchHeld     every frame while the finger is down (also the frame the touch started),
+//                 and at the lift when the finger is elsewhere than at the last TouchHeld
+//                 (moves and the lift in the same frame, a whole drag in one stalled frame)
 //   DragEnd       at the lift, when a drag started, BEFORE TouchRelease
 //   TouchRelease  at the lift
 //   AnyRelease    after TouchRelease, for every lift (UI touches included: every touch is

@@ -89,6 +89,29 @@ TEST_F(TouchPlayTest, SampledStagesOfEveryModeClearInTheMinimumThroughTheInputLa
     EXPECT_GT(flicks, 20);
 }
 
+// A machine that stalls for a whole drag delivers the press, every move and the lift in one long
+// frame: the block still ends on the cell where the finger lifted.
+TEST_F(TouchPlayTest, AWholeDragInOneStalledFrameLandsWhereTheFingerLifts) {
+    for (std::int32_t stage : {2, 3, 4}) {
+        SCOPED_TRACE("beginner stage " + std::to_string(stage));
+        Play(ModeType::beginner, stage);
+        const Board start(std::vector<Block>(State().GameBoard.Blocks()));
+        const auto solution = Puzzle::FindSolutionBFS(start);
+        ASSERT_TRUE(solution);
+        const auto [i, cells] = MoveOf(solution->Moves()[0], solution->Moves()[1]);
+        const platform::Vector3 from = Grip(i);
+        const platform::Vector3 to = from + Axis(i) * static_cast<float>(cells);
+        platform::Input::InjectPointerDown(Screen(from));
+        for (int k = 1; k <= 8; ++k) platform::Input::InjectPointerMove(Screen(from + (to - from) * (k / 8.0f)));
+        platform::Input::InjectPointerUp(Screen(to));
+        engine_.Step(0.7);
+        StepUntilSettled(i, 1.0 / 60.0);
+        EXPECT_TRUE(State().GameBoard.Equals(solution->Moves()[1]));
+        EXPECT_EQ(controller->TotalMove(), 1);
+        ExpectPlacement();
+    }
+}
+
 // A finger on a fixed obstacle drags nothing: the board, the objects and the move count stay.
 TEST_F(TouchPlayTest, DraggingAFixedObstacleChangesNothing) {
     int tried = 0;

@@ -89,6 +89,32 @@ TEST_F(GestureTest, DragEndComesBeforeReleaseAndHeldEveryFrame) {
     EXPECT_EQ(Take(), (Strings{"dragend:A", "release:A", "any:A"}));
 }
 
+// A lift away from where the finger was last held is held there first: a whole drag in one
+// stalled frame, and a move with the lift in the same frame.
+TEST_F(GestureTest, ALiftAwayFromTheLastHeldPlaceIsHeldThereFirst) {
+    Block("A", {0, 0, 0});
+    engine.Press(ScreenOf(0, 0));
+    engine.Move(ScreenOf(1.0f, 0));
+    engine.Move(ScreenOf(2.0f, 0));
+    engine.Release(ScreenOf(2.0f, 0));
+    std::vector<Vector2> held;
+    GestureSubscription where(GestureKind::TouchHeld, [&](const Gesture& g) { held.push_back(g.screenPosition); });
+    engine.Step(0.7);
+    EXPECT_EQ(Take(), (Strings{"start:A", "dragstart:A", "held:A", "dragend:A", "release:A", "any:A"}));
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0], ScreenOf(2.0f, 0));
+
+    held.clear();
+    engine.Press(ScreenOf(0, 0));
+    engine.Step();
+    engine.Move(ScreenOf(1.0f, 0));
+    engine.Release(ScreenOf(1.5f, 0));
+    engine.Step();
+    EXPECT_EQ(Take(), (Strings{"start:A", "held:A", "dragstart:A", "held:A", "dragend:A", "release:A", "any:A"}));
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1], ScreenOf(1.5f, 0));
+}
+
 TEST_F(GestureTest, PickedNodeIsFixedForTheWholeTouch) {
     Node* a = Block("A", {0, 0, 0});
     Block("B", {3, 0, 0});
@@ -178,8 +204,9 @@ TEST_F(GestureTest, FrameEventComesFirstForTouchesThatBeganEarlier) {
     engine.Move(ScreenOf(1, 0));
     engine.Release(ScreenOf(1, 0));
     engine.Step();
-    // The sample sees the frame's final position before the drag end.
-    EXPECT_EQ(Take(), (Strings{"frame", "dragstart:A", "dragend:A", "release:A", "any:A"}));
+    // The sample sees the frame's final position before the drag end; the finger, moved since
+    // its last hold, is held where it lifts.
+    EXPECT_EQ(Take(), (Strings{"frame", "dragstart:A", "held:A", "dragend:A", "release:A", "any:A"}));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], ScreenOf(1, 0));
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,15 +24,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// This process's environment without the display variables, plus the given entries.
+std::string EnvName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment without the display variables and without the variables the given
+// entries set (a child reads the first entry of a name), plus the given entries.
 std::vector<std::string> BaseEnv(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
+        const std::string name = EnvName(entry);
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER" || name == "XAUTHORITY" ||
             name == "ASAN_OPTIONS")
             continue;
+        if (std::any_of(extra.begin(), extra.end(), [&](const std::string& x) { return EnvName(x) == name; })) continue;
         env.push_back(entry);
     }
     env.insert(env.end(), extra.begin(), extra.end());
@@ -232,6 +237,13 @@ void GameWindow::Drag(int fromX, int fromY, int toX, int toY, int steps) {
     }
     args.insert(args.end(), {"sleep", "0.1", "mouseup", "1", "sleep", "0.05"});
     Xdotool(args);
+}
+
+void GameWindow::Stall(std::chrono::milliseconds duration) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGSTOP);
+    std::this_thread::sleep_for(duration);
+    ::kill(pid_, SIGCONT);
 }
 
 void GameWindow::Key(const std::string& keyName) { Xdotool({"key", "--window", windowId_, keyName}); }

@@ -55,6 +55,10 @@ public:
     // Presses at from, moves there in steps with a pause between them, releases at to.
     void Drag(int fromX, int fromY, int toX, int toY, int steps = 12);
     void Key(const std::string& keyName);
+    // Stops the game's process for the duration, then lets it go on: a long stalled frame, with
+    // the pointer events of that time waiting for it. Safe to call while a Drag runs on another
+    // thread (the pointer goes through the X server, not the game).
+    void Stall(std::chrono::milliseconds duration);
 
     // The window's pixels as shown now.
     platform::sdl::Image Capture();
