@@ -8,7 +8,7 @@ void PlayerInfos::Init() {
 }
 
 std::string PlayerInfos::GetPlayerTemplate(std::int32_t) const { return GameBlockPool::kDefaultPlayerTemplate; }
-std::string PlayerInfos::GetPlayerTexture(std::int32_t) const { return {}; }
+std::string PlayerInfos::GetPlayerTexture(std::int32_t) const { return kDefaultPlayerTexture; }
 std::string PlayerInfos::GetPlayerSprite(std::int32_t) const { return {}; }
 std::string PlayerInfos::GetPlayerOpenEyeSpriteName(std::int32_t) const { return {}; }
 std::string PlayerInfos::GetPlayerCloseEyeSpriteName(std::int32_t) const { return {}; }

@@ -13,6 +13,8 @@
 class PlayerInfos : public platform::Component {
 public:
     static constexpr std::int32_t kDefaultPlayerId = 0;
+    // The portrait of the default character (assets/textures).
+    static constexpr const char* kDefaultPlayerTexture = "player_default";
 
     // Gives the player the default character when none is owned yet.
     void Init();
