@@ -349,3 +349,32 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<SimpleDailyRewardSeam>());
 }
+
+void UninstallGameManagerSeams() {
+    PlayerStoreAudio::Install(nullptr);
+    PlayerStoreLocalization::Install(nullptr);
+    ScreensGameManager::Install(nullptr);
+    ScreensPlay::Install(nullptr);
+    ScreensDevice::Install(nullptr);
+    StageGameManager::Install(nullptr);
+    StageAds::Install(nullptr);
+    PlayScreen::Install(nullptr);
+    PlayMusic::Install(nullptr);
+    DisplayPlayerArt::Install(nullptr);
+    BlockPoolSource::Install(nullptr);
+    DailyGameManager::Install(nullptr);
+    PlayerStoreGameManager::Install(nullptr);
+    PopupServices::Install(nullptr);
+    TitleServices::Install(nullptr);
+    StagePausePanel::Install(nullptr);
+    StageMoveConfirmPanel::Install(nullptr);
+    StageHintRewardPanel::Install(nullptr);
+    StageClearPanel::Install(nullptr);
+    StageHintPanel::Install(nullptr);
+    DailyPausePanel::Install(nullptr);
+    DailyClearPanel::Install(nullptr);
+    DailyRewardPanel::Install(nullptr);
+    // Installed with the main scene's own parts.
+    StageTutorials::Install(nullptr);
+    StageLevelMark::Install(nullptr);
+}

@@ -205,3 +205,5 @@ public:
 // categories behind the player store's language and sound switches.
 void InstallStartUpSeams();
 void InstallGameManagerSeams(GameManager& gm);
+// Puts every one of them back to its quiet default (tests, and a main scene that goes).
+void UninstallGameManagerSeams();

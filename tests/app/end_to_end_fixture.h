@@ -118,29 +118,7 @@ protected:
     }
 
     static void UninstallSeams() {
-        ScreensGameManager::Install(nullptr);
-        ScreensPlay::Install(nullptr);
-        ScreensDevice::Install(nullptr);
-        StageGameManager::Install(nullptr);
-        StageAds::Install(nullptr);
-        PlayScreen::Install(nullptr);
-        PlayMusic::Install(nullptr);
-        DisplayPlayerArt::Install(nullptr);
-        BlockPoolSource::Install(nullptr);
-        DailyGameManager::Install(nullptr);
-        PlayerStoreGameManager::Install(nullptr);
-        PlayerStoreAudio::Install(nullptr);
-        PlayerStoreLocalization::Install(nullptr);
-        PopupServices::Install(nullptr);
-        TitleServices::Install(nullptr);
-        StagePausePanel::Install(nullptr);
-        StageMoveConfirmPanel::Install(nullptr);
-        StageHintRewardPanel::Install(nullptr);
-        StageClearPanel::Install(nullptr);
-        StageHintPanel::Install(nullptr);
-        DailyPausePanel::Install(nullptr);
-        DailyClearPanel::Install(nullptr);
-        DailyRewardPanel::Install(nullptr);
+        UninstallGameManagerSeams();
         NetworkDate::Install(nullptr);
     }
 
