@@ -112,15 +112,8 @@ platform::Routine SceneSplash::ShowSplashLogoWithHealth() {
     co_await platform::WaitForSeconds(kWipeSeconds);
     SetShown(widMaskTtoB01, false);
     SetShown(widLogo, false);
-    SetShown(widMaskBtoT02, true);
-    SetShown(widHealth, true);
-    co_await platform::WaitForSeconds(kCardSeconds);
-    SetShown(widMaskBtoT02, false);
-    SetShown(widMaskTtoB03, true);
-    co_await platform::WaitForSeconds(kWipeSeconds);
-    SetShown(widMaskTtoB03, false);
-    SetShown(widHealth, false);
-    StartRoutine(ChangeToLobby_Routine(), "ChangeToLobby_Routine");
+    // The health card follows in the same frame, then the main scene.
+    StartRoutine(ShowHeathLogo_Routine(), "ShowHeathLogo_Routine");
 }
 
 platform::Routine SceneSplash::ShowHeathLogo_Routine() {
