@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/game_manager_fixture.h"
+#include "app/seam_states.h"
 #include "foundation/game_clock.h"
 #include "foundation/timer.h"
 #include "platform/audio/audio.h"
@@ -559,48 +560,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, PauseTest,
 
 // --- seams ------------------------------------------------------------------------------------
 
-template <class Seam>
-std::pair<const char*, bool> State(const char* name) {
-    return {name, Seam::IsInstalled()};
-}
-
 TEST_F(GameManagerTest, InstallingTheSeamsLeavesOnlyTheStandInsAndTheOwnersOnes) {
     UninstallSeams();
     BuildScene();  // installs them
-    const std::vector<std::pair<const char*, bool>> seams = {
-        State<ScreensGameManager>("ScreensGameManager"),
-        State<ScreensPlay>("ScreensPlay"),
-        State<ScreensDevice>("ScreensDevice"),
-        State<StageGameManager>("StageGameManager"),
-        State<StageAds>("StageAds"),
-        State<PlayScreen>("PlayScreen"),
-        State<PlayMusic>("PlayMusic"),
-        State<DisplayPlayerArt>("DisplayPlayerArt"),
-        State<BlockPoolSource>("BlockPoolSource"),
-        State<DailyGameManager>("DailyGameManager"),
-        State<PlayerStoreGameManager>("PlayerStoreGameManager"),
-        State<PlayerStoreAudio>("PlayerStoreAudio"),
-        State<PlayerStoreLocalization>("PlayerStoreLocalization"),
-        State<PopupServices>("PopupServices"),
-        State<TitleServices>("TitleServices"),
-        State<StagePausePanel>("StagePausePanel"),
-        State<StageMoveConfirmPanel>("StageMoveConfirmPanel"),
-        State<StageHintRewardPanel>("StageHintRewardPanel"),
-        State<StageClearPanel>("StageClearPanel"),
-        State<StageHintPanel>("StageHintPanel"),
-        State<DailyPausePanel>("DailyPausePanel"),
-        State<DailyClearPanel>("DailyClearPanel"),
-        State<DailyRewardPanel>("DailyRewardPanel"),
-    };
+    const auto seams = GameManagerSeamStates();
     for (const auto& [name, installed] : seams) EXPECT_TRUE(installed) << name;
     // Named stand-ins that stay quiet for now, and the seams other screens' modules install.
-    const std::vector<std::pair<const char*, bool>> standIns = {
-        State<ClearPopupServices>("ClearPopupServices"),
-        State<StageMoveRewardPanel>("StageMoveRewardPanel"),
-        State<StageLevelMark>("StageLevelMark"),
-        State<StageTutorials>("StageTutorials"),
-    };
-    for (const auto& [name, installed] : standIns) EXPECT_FALSE(installed) << name;
+    for (const auto& [name, installed] : StandInSeamStates()) EXPECT_FALSE(installed) << name;
+    // The main scene's own parts install these (the lobby test checks them).
+    EXPECT_FALSE(StageLevelMark::IsInstalled());
+    EXPECT_FALSE(StageTutorials::IsInstalled());
 }
 
 TEST_F(GameManagerTest, TheOwnersInstallTheirSeamsAtStartUp) {

@@ -12,6 +12,7 @@
 #include "app/lobby_scene.h"
 
 #include "app/game_manager.h"
+#include "app/game_manager_seams.h"
 #include "app/scene_placeholder.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/camera.h"
@@ -30,6 +31,7 @@
 #include "play/play_state.h"
 #include "play/stage_seams.h"
 #include "play/tuning.h"
+#include "play/block_movement.h"
 #include "puzzle/table_puzzle.h"
 #include "screens/panel_placeholder.h"
 #include "screens/popup_base.h"
@@ -37,6 +39,8 @@
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
 #include "storage/user_storage.h"
+#include "storage/store_seams.h"
+#include "app/seam_states.h"
 #include "screens/scene_play.h"
 #include "screens/scene_title.h"
 #include "services/game_service_mgr.h"
@@ -188,6 +192,21 @@ TEST_F(LobbyTest, TheSceneStartsOnTheTitle) {
             EXPECT_FALSE(lobby.popupControl->GetPopup(e.type)->node()->ActiveSelf()) << e.className;
         lobby.sceneTitle->Exit();
     }
+}
+
+// Once the game has started, every interface through which a lower layer calls up is installed;
+// only the named stand-ins of the rewards to come stay quiet.
+TEST_F(LobbyTest, AfterStartUpEveryCallUpIsInstalledButTheStandIns) {
+    UninstallGameManagerSeams();
+    ASSERT_TRUE(LoadAndReach(SceneType::title));
+    for (const auto& [name, installed] : app_test::GameManagerSeamStates()) EXPECT_TRUE(installed) << name;
+    EXPECT_TRUE(StageLevelMark::IsInstalled());
+    EXPECT_TRUE(StageTutorials::IsInstalled());
+    EXPECT_TRUE(PlayerStoreStageTable::IsInstalled());
+    EXPECT_TRUE(PlayerStoreGameServices::IsInstalled());
+    EXPECT_TRUE(BlockTouchRouter::IsInstalled());
+    for (const auto& [name, installed] : app_test::StandInSeamStates()) EXPECT_FALSE(installed) << name;
+    CurrentLobby().sceneTitle->Exit();
 }
 
 TEST_F(LobbyTest, ThePlayScreensShowTheirBoardsAndGoBack) {
