@@ -212,7 +212,9 @@ TEST_F(SelectLevelTest, APressClearsNewEvenWhenLockedAndTheTabMarkGoesWithTheLas
         EXPECT_TRUE(NewShown(levels[i]));
         Button(levels[i])->btn.Get()->Click();
         EXPECT_FALSE(NewShown(levels[i]));
-        if (i + 1 < levels.size()) EXPECT_TRUE(NewShown(levels[i + 1]));
+        if (i + 1 < levels.size()) {
+            EXPECT_TRUE(NewShown(levels[i + 1]));
+        }
         EXPECT_EQ(TabNew(SceneSelectLevel::kTabLevel), i + 1 < levels.size());
     }
     EXPECT_TRUE(Locked(ModeType::ultimate));

@@ -155,7 +155,9 @@ TEST_F(SplashTest, ALaterLaunchLoadsTheMainSceneAFrameAndATenthAfterTheCardsWith
         engine.Step(kFrame);
         if (splash.Get() && Shown(splash->widMaskTtoB01)) maskSeen = true;
         if (!loadingAt && LoadingShown()) loadingAt = Time::ElapsedTime();
-        if (splash.Get()) EXPECT_FALSE(PanelShown());
+        if (splash.Get()) {
+            EXPECT_FALSE(PanelShown());
+        }
     }
     ASSERT_TRUE(loadingAt);
     ASSERT_EQ(lobbyLoads.size(), 1u);
