@@ -73,24 +73,37 @@ TEST_F(PopupArtTest, TheScreensPopupsDrawWithShippedArt) {
     ExpectNoMissingArt("transition");
 }
 
+// A popup layer over the light background, drawn off-screen at 720 x 1280 with the shipped
+// art, from the builders the test registered first; stored values in a folder of its own (the
+// pause popup reads the stored switches).
+struct PopupArtScene {
+    explicit PopupArtScene(void (*registerBuilders)()) {
+        platform::PlayerPrefs::UseFolder(prefs.path());
+        PopupBuilders::Clear();
+        registerBuilders();
+        platform::Log::SetConsoleEnabled(false);
+        Node* root = Node::Create("UI");
+        root->AddComponent<ui::UiRoot>();
+        out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});
+        control = BuildPopupLayer(root);
+        control->Init();
+    }
+    ~PopupArtScene() {
+        PopupBuilders::Clear();
+        platform::PlayerPrefs::Reset();
+    }
+    testing_support::TempFolder prefs;
+    ui::UiTestEngine engine;
+    sdl::OffscreenRenderer out{720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets")};
+    PopupControl* control = nullptr;
+};
+
 // The play and notice popups from their layouts, each alone over the light background.
 TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
-    // The pause popup reads the stored switches: from this test's own folder.
-    testing_support::TempFolder prefs;
-    platform::PlayerPrefs::UseFolder(prefs.path());
-    struct ResetPrefs {
-        ~ResetPrefs() { platform::PlayerPrefs::Reset(); }
-    } resetPrefs;
-    PopupBuilders::Clear();
-    RegisterPlayPopups();
-    platform::Log::SetConsoleEnabled(false);
-    ui::UiTestEngine engine;
-    sdl::OffscreenRenderer out(720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
-    Node* root = Node::Create("UI");
-    root->AddComponent<ui::UiRoot>();
-    out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});
-    PopupControl* control = BuildPopupLayer(root);
-    control->Init();
+    PopupArtScene scene(RegisterPlayPopups);
+    ui::UiTestEngine& engine = scene.engine;
+    sdl::OffscreenRenderer& out = scene.out;
+    PopupControl* control = scene.control;
     const PopupType types[] = {PopupType::pause,         PopupType::retryConfirm,   PopupType::hint,
                                PopupType::StageAllClear, PopupType::stageMoveConfirm, PopupType::tutorialStageEnter,
                                PopupType::dailyPuzzleEnter, PopupType::lockLevelInfo, PopupType::exitGame,
@@ -106,26 +119,14 @@ TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
         (void)image;
         control->Close(type, false);
     }
-    PopupBuilders::Clear();
 }
 
 // The reward popup with each kind of reward: its icon and amount from the shipped art.
 TEST(RewardPopupArt, BothRewardsDrawWithShippedArt) {
-    testing_support::TempFolder prefs;
-    platform::PlayerPrefs::UseFolder(prefs.path());
-    struct ResetPrefs {
-        ~ResetPrefs() { platform::PlayerPrefs::Reset(); }
-    } resetPrefs;
-    PopupBuilders::Clear();
-    RegisterSimpleRewardPopup();
-    platform::Log::SetConsoleEnabled(false);
-    ui::UiTestEngine engine;
-    sdl::OffscreenRenderer out(720, 1280, sdl::ArtCatalog(std::filesystem::path(KORVO_SOURCE_DIR) / "assets"));
-    Node* root = Node::Create("UI");
-    root->AddComponent<ui::UiRoot>();
-    out.Ui().SetClearColor({0.85f, 0.88f, 0.92f, 1.0f});
-    PopupControl* control = BuildPopupLayer(root);
-    control->Init();
+    PopupArtScene scene(RegisterSimpleRewardPopup);
+    ui::UiTestEngine& engine = scene.engine;
+    sdl::OffscreenRenderer& out = scene.out;
+    PopupControl* control = scene.control;
     for (const auto& [type, name] : {std::pair{Korvo::PuzzleRewardType::Hint, "hint"},
                                      std::pair{Korvo::PuzzleRewardType::Coin, "coin"}}) {
         SCOPED_TRACE(name);
@@ -139,7 +140,6 @@ TEST(RewardPopupArt, BothRewardsDrawWithShippedArt) {
             out.SavePng(std::filesystem::path(dir) / (std::string("popup_reward_") + name + ".png"));
         control->Close(PopupType::hintStageReward, false);
     }
-    PopupBuilders::Clear();
 }
 
 }  // namespace
