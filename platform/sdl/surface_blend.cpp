@@ -245,19 +245,22 @@ bool BlendBlitScaled(const SDL_Surface* src, SDL_Surface* surface, const SDL_Rec
     if (!BothArgb(src, surface) || dst.w < 1 || dst.h < 1) return false;
     SDL_Rect r;
     if (!CutRect(surface, dst, clip, r)) return true;
-    // Nearest source pixel of each target pixel's centre, per column and per row.
+    // Nearest source pixel of each target pixel's centre, per column and per row, in SDL's own
+    // 16.16 fixed point steps (so the same pixels are taken as SDL's scaled blit takes).
+    const long long incX = (static_cast<long long>(src->w) << 16) / dst.w;
+    const long long incY = (static_cast<long long>(src->h) << 16) / dst.h;
+    auto sample = [](long long inc, int k, int size) {
+        return static_cast<int>(std::min<long long>((inc / 2 + inc * k) >> 16, size - 1));
+    };
     std::vector<int> columns(static_cast<std::size_t>(r.w));
-    for (int i = 0; i < r.w; ++i) {
-        const long long c = (2LL * (r.x + i - dst.x) + 1) * src->w / (2LL * dst.w);
-        columns[static_cast<std::size_t>(i)] = static_cast<int>(std::min<long long>(c, src->w - 1));
-    }
+    for (int i = 0; i < r.w; ++i) columns[static_cast<std::size_t>(i)] = sample(incX, r.x + i - dst.x, src->w);
     std::vector<std::uint32_t> line(static_cast<std::size_t>(r.w));
     const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
     auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
     const RowBlender blend(mod);
     int lastSourceRow = -1;
     for (int row = r.y; row < r.y + r.h; ++row) {
-        const int sy = static_cast<int>(std::min<long long>((2LL * (row - dst.y) + 1) * src->h / (2LL * dst.h), src->h - 1));
+        const int sy = sample(incY, row - dst.y, src->h);
         if (sy != lastSourceRow) {
             const auto* sp = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(sy) * src->pitch);
             for (int i = 0; i < r.w; ++i) line[static_cast<std::size_t>(i)] = sp[columns[static_cast<std::size_t>(i)]];

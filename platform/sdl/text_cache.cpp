@@ -14,7 +14,7 @@ namespace platform::sdl {
 TextCache::TextCache(SDL_Renderer* renderer, const ArtCatalog& catalog) : renderer_(renderer), catalog_(catalog) {}
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : texts_) SDL_DestroyTexture(e.text.texture);
+    for (auto& [key, e] : texts_) Free(e.text);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -70,10 +70,21 @@ const RenderedText* TextCache::Get(std::string_view font, int pixelSize, ui::Tex
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     Entry e;
-    e.text = {t, s->w, s->h};
+    e.text = {t, s->w, s->h, nullptr};
     e.lastUsed = frame_;
-    SDL_FreeSurface(s);
+    if (keepPixels_) {
+        e.text.pixels = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (e.text.pixels != s) SDL_FreeSurface(s);
+    } else {
+        SDL_FreeSurface(s);
+    }
     return &texts_.emplace(key_, e).first->second.text;
+}
+
+void TextCache::Free(RenderedText& text) {
+    SDL_DestroyTexture(text.texture);
+    if (text.pixels) SDL_FreeSurface(text.pixels);
+    text = {};
 }
 
 void TextCache::EndFrame() {
@@ -81,7 +92,7 @@ void TextCache::EndFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed + kIdleFrames < frame_) {
-            SDL_DestroyTexture(it->second.text.texture);
+            Free(it->second.text);
             it = texts_.erase(it);
         } else {
             ++it;

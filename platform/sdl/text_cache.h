@@ -15,6 +15,7 @@
 #include "platform/ui/draw_list.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -24,6 +25,8 @@ struct RenderedText {
     SDL_Texture* texture = nullptr;
     int width = 0;  // pixels
     int height = 0;
+    // The white text's pixels (ARGB8888) beside the texture when the cache keeps pixels, else null.
+    SDL_Surface* pixels = nullptr;
 };
 
 class TextCache {
@@ -43,6 +46,9 @@ public:
 
     // Called once a frame after drawing.
     void EndFrame();
+    // Keeps each text's pixels beside its texture (RenderedText::pixels), for a renderer that
+    // blends them itself. Set before drawing.
+    void SetKeepPixels(bool keep) { keepPixels_ = keep; }
     std::size_t Count() const { return texts_.size(); }
 
 private:
@@ -52,8 +58,11 @@ private:
     };
     TTF_Font* Font(const std::filesystem::path& file, int pixelSize);
 
+    void Free(RenderedText& text);
+
     SDL_Renderer* renderer_;
     const ArtCatalog& catalog_;
+    bool keepPixels_ = false;
     FontLibrary ttf_;
     std::uint64_t frame_ = 1;
     std::unordered_map<std::string, std::filesystem::path> fontFiles_;

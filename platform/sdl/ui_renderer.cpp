@@ -293,8 +293,22 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         if (c.alignment == ui::TextAlignment::Left) u0 = 0.0f;
         if (c.alignment == ui::TextAlignment::Right) u0 = 1.0f - uw;
         const float v0 = (1.0f - vh) * 0.5f;
-        DrawPart(renderer_, t->texture, t->width, t->height, Src{}, q, u0, v0, u0 + uw, v0 + vh, col);
         ++stats_.texts;
+        // Tinted white text: blended straight into the target (SDL's modulating blend is slow).
+        SDL_FRect dst;
+        if (surface_ && t->pixels && q.axisAligned && PixelRect(q, u0, v0, u0 + uw, v0 + vh, dst) &&
+            std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f && dst.w < 1e6f && dst.h < 1e6f) {
+            const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+            const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                              static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+            if (to.w < 1 || to.h < 1) return;
+            SDL_RenderFlush(renderer_);
+            const SDL_Rect* clip = f.clipOn ? &f.clip : nullptr;
+            const bool drawn = to.w == t->width && to.h == t->height ? BlendBlit(t->pixels, surface_, x0, y0, clip, col)
+                                                                     : BlendBlitScaled(t->pixels, surface_, to, clip, col);
+            if (drawn) return;
+        }
+        DrawPart(renderer_, t->texture, t->width, t->height, Src{}, q, u0, v0, u0 + uw, v0 + vh, col);
         return;
     }
 

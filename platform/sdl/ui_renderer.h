@@ -60,11 +60,13 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     // The surface a software renderer draws into (null: none known). Translucent plain
-    // rectangles, and untinted sliced sprites drawn 1:1, are then blended straight into it:
-    // several times faster than the renderer's own blending, with the same pixels.
+    // rectangles, composed sliced sprites (tinted or not, at their size or scaled) and texts
+    // are then blended straight into it: several times faster than the renderer's own
+    // blending, with its pixels (to a step or two where it scales).
     void SetTargetSurface(SDL_Surface* surface) {
         surface_ = surface;
         textures_->SetKeepPixels(surface != nullptr);
+        texts_->SetKeepPixels(surface != nullptr);
     }
 
     void SetClearColor(const ui::Color& color) { clear_ = color; }

@@ -220,9 +220,9 @@ TEST(SurfaceBlend, ScaledBlitMatchesTheSoftwareBlitAtWholeScales) {
 namespace sdltest {
 namespace {
 
-// A screen with translucent plain rectangles (a dim, a clipped tint) and a translucent sliced
-// sprite, partly clipped, looks the same whether its blending is done by SDL or straight into
-// the picture.
+// A screen with translucent plain rectangles (a dim, a clipped tint), translucent sliced
+// sprites (partly clipped, tinted, scaled) and tinted texts looks the same whether its blending
+// is done by SDL or straight into the picture (to two steps a channel where SDL scales).
 TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
     art.Svg("glass", 64, 64,
             "<rect x=\"2\" y=\"2\" width=\"60\" height=\"60\" rx=\"14\" fill=\"#3080f0\" fill-opacity=\"0.7\"/>"
@@ -242,6 +242,20 @@ TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
     ui::Sprite* panel = AddSprite("glass", popup->node(), {300, 200}, {120, -300, 0});
     panel->SetType(ui::SpriteType::Sliced);
     panel->SetBorder({16, 16, 16, 16});
+    // Tinted: a sliced sprite at its size and one on a node scaling in, and texts.
+    ui::Sprite* tinted = AddSprite("glass", popup->node(), {260, 120}, {-150, 300, 0}, 2);
+    tinted->SetType(ui::SpriteType::Sliced);
+    tinted->SetBorder({16, 16, 16, 16});
+    tinted->SetColor({0.3f, 0.9f, 0.5f, 0.8f});
+    Node* growing = Node::Create("Growing", popup->node());
+    growing->SetLocalPosition({150, 300, 0});
+    growing->SetLocalScale({1.5f, 1.5f, 1.0f});
+    ui::Sprite* scaled = AddSprite("glass", growing, {120, 90}, {}, 2);
+    scaled->SetType(ui::SpriteType::Sliced);
+    scaled->SetBorder({16, 16, 16, 16});
+    scaled->SetColor({1.0f, 0.5f, 0.2f, 1.0f});
+    AddLabel("Stage Clear", popup->node(), {400, 80}, {0, 450, 0}, 3)->SetColor({0.2f, 0.25f, 0.4f, 1.0f});
+    AddLabel("3 / 20", growing, {200, 50}, {0, -80, 0}, 3)->SetColor({1.0f, 0.9f, 0.3f, 0.7f});
 
     const std::vector<std::uint8_t> direct = Render().Bytes();
     out.Ui().SetTargetSurface(nullptr);
@@ -253,9 +267,10 @@ TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
         worst = std::max(worst, std::abs(int(direct[i]) - int(bySdl[i])));
         changed += direct[i] != bySdl[i];
     }
-    EXPECT_LE(worst, 1);
+    EXPECT_LE(worst, 2);
     EXPECT_LT(changed, direct.size() / 100);
     EXPECT_NE(At(0, 0), kBackground);  // the dim darkened the background
+    EXPECT_GT(out.Ui().LastFrame().texts, 0u);
 }
 
 }  // namespace
