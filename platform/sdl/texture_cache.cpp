@@ -163,7 +163,15 @@ const Raster* TextureCache::Rasterise(const std::string& key, const Source& sour
     e.raster.artHeight = source.artHeight;
     e.bytes = static_cast<std::size_t>(surf->w) * static_cast<std::size_t>(surf->h) * 4u;
     e.lastUsed = frame_;
-    SDL_FreeSurface(surf);
+    if (keepPixels_ && e.raster.texture) {
+        e.raster.pixels = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? surf
+                              : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (e.raster.pixels != surf) SDL_FreeSurface(surf);
+        if (e.raster.pixels) e.bytes *= 2;
+    } else {
+        SDL_FreeSurface(surf);
+    }
     if (!e.raster.texture) {
         if (missingLogged_.insert(rkey).second)
             Log::Error(SdlError(("TextureCache: texture of " + source.file->string()).c_str()));

@@ -410,6 +410,21 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     }
     const Raster* r = textures_->Sprite(c.atlas, c.sprite, pxW, pxH);
     if (!r) return drawPlaceholder();
+    // A whole picture (rasterised at a size step near the drawn one): blended straight in.
+    SDL_FRect dst;
+    if (surface_ && r->pixels && !filled && !radial && q.axisAligned && BlendsDirectly(*r, col) &&
+        PixelRect(q, 0, 0, 1, 1, dst) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f && dst.w < 1e6f &&
+        dst.h < 1e6f) {
+        const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+        const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                          static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+        if (to.w < 1 || to.h < 1) return;
+        SDL_RenderFlush(renderer_);
+        const SDL_Rect* clip = f.clipOn ? &f.clip : nullptr;
+        if (to.w == r->width && to.h == r->height ? BlendBlit(r->pixels, surface_, x0, y0, clip, col)
+                                                  : BlendBlitScaled(r->pixels, surface_, to, clip, col))
+            return;
+    }
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
 }
 

@@ -220,8 +220,8 @@ TEST(SurfaceBlend, ScaledBlitMatchesTheSoftwareBlitAtWholeScales) {
 namespace sdltest {
 namespace {
 
-// A screen with translucent plain rectangles (a dim, a clipped tint), translucent sliced
-// sprites (partly clipped, tinted, scaled) and tinted texts looks the same whether its blending
+// A screen with translucent plain rectangles (a dim, a clipped tint), translucent sliced and
+// whole sprites (partly clipped, tinted, scaled) and tinted texts looks the same whether its blending
 // is done by SDL or straight into the picture (to two steps a channel where SDL scales).
 TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
     art.Svg("glass", 64, 64,
@@ -255,6 +255,9 @@ TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
     scaled->SetBorder({16, 16, 16, 16});
     scaled->SetColor({1.0f, 0.5f, 0.2f, 1.0f});
     AddLabel("Stage Clear", popup->node(), {400, 80}, {0, 450, 0}, 3)->SetColor({0.2f, 0.25f, 0.4f, 1.0f});
+    // Whole pictures: one untinted at an odd size, one tinted on the scaling node.
+    AddSprite("glass", popup->node(), {131, 77}, {-250, -100, 0}, 2);
+    AddSprite("glass", growing, {70, 70}, {0, 80, 0}, 2)->SetColor({0.6f, 0.6f, 1.0f, 0.9f});
     AddLabel("3 / 20", growing, {200, 50}, {0, -80, 0}, 3)->SetColor({1.0f, 0.9f, 0.3f, 0.7f});
 
     const std::vector<std::uint8_t> direct = Render().Bytes();
