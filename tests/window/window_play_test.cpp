@@ -210,15 +210,26 @@ protected:
     static bool BoardShows(const Image& shot, const WindowMap& map, const Board& board) {
         return CellsShow(shot, map, Covered(board));
     }
+    // The free cells show the empty board, but for up to three that may hold a board coin
+    // (the coin tutorial's, or those put after a clear).
     static bool CellsShow(const Image& shot, const WindowMap& map, const std::array<bool, 36>& covered) {
+        constexpr std::size_t kBoardCoins = 3;
+        std::vector<Rgba> free;
+        for (int c = 0; c < 36; ++c)
+            if (!covered[static_cast<std::size_t>(c)]) free.push_back(At(shot, map.Cell(c / 6, c % 6)));
+        if (free.empty()) return false;
         std::optional<Rgba> empty;
-        for (int c = 0; c < 36; ++c) {
-            if (covered[static_cast<std::size_t>(c)]) continue;
-            const Rgba p = At(shot, map.Cell(c / 6, c % 6));
-            if (!empty) empty = p;
-            if (p.Distance(*empty) > 12) return false;
+        std::size_t agree = 0;
+        for (const Rgba& a : free) {
+            std::size_t n = 0;
+            for (const Rgba& b : free)
+                if (a.Distance(b) <= 12) ++n;
+            if (n > agree) {
+                agree = n;
+                empty = a;
+            }
         }
-        if (!empty) return false;
+        if (free.size() - agree > kBoardCoins) return false;
         for (int c = 0; c < 36; ++c)
             if (covered[static_cast<std::size_t>(c)] && At(shot, map.Cell(c / 6, c % 6)).Distance(*empty) < 40)
                 return false;
@@ -264,6 +275,7 @@ TEST_F(WindowPlayTest, TheFirstBeginnerStagesClearByPointerDragsAndAreStored) {
     const LayoutNode clearFrame = FindLayoutNode("popup_clear", "Frame");
     const LayoutNode clearNext = FindLayoutNode("popup_clear", "Frame/Buttons/BtnNext");
     const LayoutNode hintClose = FindLayoutNode("tutorial_hint", "Card/BtnClose");
+    const LayoutNode coinClose = FindLayoutNode("tutorial_coin", "Card/BtnClose");
 
     const fs::path data = folder_.path() / "game_data";
     VirtualDisplay display(800, 1400);
@@ -299,7 +311,8 @@ TEST_F(WindowPlayTest, TheFirstBeginnerStagesClearByPointerDragsAndAreStored) {
         SCOPED_TRACE("beginner stage " + std::to_string(stage));
         const BoardSolution& solution = *solutions[static_cast<std::size_t>(stage - 1)];
         const Board& start = solution.Moves()[0];
-        // The stage's board shows; the hint tutorial of stage 2 covers it until closed.
+        // The stage's board shows; the hint tutorial of stage 2 and the coin tutorial of stage 3
+        // cover it until closed.
         // (A press that came too early is made again; on the board a press without a drag moves
         // nothing.)
         auto lastPress = Clock::now();
@@ -311,6 +324,14 @@ TEST_F(WindowPlayTest, TheFirstBeginnerStagesClearByPointerDragsAndAreStored) {
             }
             if (stage == 2 && Clock::now() - lastPress > 1500ms) {
                 press(hintClose);
+                lastPress = Clock::now();
+            }
+            if (stage == 3 && Clock::now() - lastPress > 1500ms) {
+                // The coin tutorial sits over its board coin at cell 31 (row 5, column 1).
+                const Point coin = map.Cell(5, 1);
+                const float scale = std::min(game.Width() / 720.0f, game.Height() / 1280.0f);
+                game.Click(coin.x + static_cast<int>(std::lround(coinClose.position.x * scale)),
+                           coin.y - static_cast<int>(std::lround(coinClose.position.y * scale)));
                 lastPress = Clock::now();
             }
             return false;
