@@ -63,6 +63,10 @@ protected:
         GlobalData::SetCurStageID(1);
         controller->curStageID = 1;
         controller->Enter();
+        // The stage's own entry popups go first, so the move reward is the only popup.
+        RunFor(1.0);
+        for (int i = 0; i < 4 && gm->GetTopPopupType() != PopupType::none; ++i) gm->ClosePopupWithoutTween(gm->GetTopPopupType());
+        ASSERT_EQ(gm->GetTopPopupType(), PopupType::none);
         EventBus::Subscribe<GameEventType>(Korvo::Delegate<GameEventType, const EventParam&>(this, &RewardPopupsTest::OnEvent));
     }
     void TearDown() override {
@@ -88,12 +92,13 @@ protected:
 };
 
 TEST_F(RewardPopupsTest, TheDrawnRateSetsTheShareOfTheMoves) {
-    // Draws over the weights 35, 30, 20, 10, 5 (a total of 100): the first value of each band.
+    // Draws over the weights 35, 30, 20, 10, 5 (a total of 100): the first and last value of
+    // each band.
     struct Case {
         std::int32_t draw;
         std::int32_t expected;  // of 20 moves
     };
-    const Case cases[] = {{0, 2}, {34, 2}, {35, 4}, {64, 4}, {65, 6}, {85, 8}, {95, 10}, {99, 10}};
+    const Case cases[] = {{0, 2}, {34, 2}, {35, 4}, {64, 4}, {65, 6}, {84, 6}, {85, 8}, {94, 8}, {95, 10}, {99, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE("draw " + std::to_string(c.draw));
         random->next = c.draw;
@@ -164,6 +169,7 @@ TEST_F(RewardPopupsTest, SkipEndsTheActAtOnceAndTheTimerNoLongerFires) {
     EXPECT_EQ(Count(panel), "-1");
     EXPECT_EQ(controller->TotalMove(), 4);
     RunFor(PanelMoveReward::ACT_DURATION + 1.0);
+    panel->OnActEnd();  // the act's end reached twice (the timer and the button in one frame)
     EXPECT_EQ(paid.size(), 1u);
     EXPECT_EQ(controller->TotalMove(), 4);
 }
@@ -173,6 +179,7 @@ TEST_F(RewardPopupsTest, TheBackKeyClosesThePopupOnlyAfterTheAct) {
     PanelMoveReward* panel = TryMoveReward(10);
     ASSERT_NE(panel, nullptr);
     RunFor(0.5);
+    ASSERT_FALSE(gm->IsScreenBlocked());
     back->CloseTopPopup();
     EXPECT_TRUE(IsOpen(PopupType::moveReward));
     RunFor(PanelMoveReward::ACT_DURATION);
