@@ -10,6 +10,7 @@
 #include "play/game_controller.h"
 #include "puzzle/table_stage.h"
 #include "rewards/bank_opener.h"
+#include "rewards/panel_levelup.h"
 #include "rewards/player_get_checker.h"
 #include "services/notification_control.h"
 #include "services/review_control.h"
@@ -49,9 +50,9 @@ void GameManager::HandleLevelOpen(std::function<void()> onEnd) {
         Run(onEnd);
         return;
     }
-    // One popup, for the highest level opened (level-up has no popup of its own yet: the
-    // catalogue's stand-in shows and closes like it).
-    OpenPopup(PopupType::levelUp, std::move(onEnd));
+    // One popup, for the highest level opened.
+    if (auto* panel = dynamic_cast<PanelLevelup*>(OpenPopup(PopupType::levelUp, std::move(onEnd))))
+        panel->Set(static_cast<ModeType>(opened));
 }
 
 void GameManager::OpenPanel_NewPlayer(std::function<void(std::int32_t)> onEnd) {

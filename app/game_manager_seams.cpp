@@ -17,6 +17,7 @@
 #include "play/touch_checker.h"
 #include "puzzle/table_puzzle.h"
 #include "puzzle/table_stage.h"
+#include "rewards/panel_move_reward.h"
 #include "rewards/panel_simple_reward.h"
 #include "screens/level_mark.h"
 #include "screens/panel_clear.h"
@@ -343,6 +344,7 @@ void InstallGameManagerSeams(GameManager& gm) {
     StagePausePanel::Install(std::make_shared<PausePanelFiller>());
     StageMoveConfirmPanel::Install(std::make_shared<MoveConfirmPanelFiller>());
     StageHintRewardPanel::Install(std::make_shared<SimpleStageRewardSeam>());
+    StageMoveRewardPanel::Install(std::make_shared<MoveRewardPanelSeam>());
     StageClearPanel::Install(std::make_shared<StageClearPanelSeam>());
     StageHintPanel::Install(std::make_shared<HintPanelFiller>());
     DailyPausePanel::Install(std::make_shared<DailyPausePanelFiller>());
@@ -369,6 +371,7 @@ void UninstallGameManagerSeams() {
     StagePausePanel::Install(nullptr);
     StageMoveConfirmPanel::Install(nullptr);
     StageHintRewardPanel::Install(nullptr);
+    StageMoveRewardPanel::Install(nullptr);
     StageClearPanel::Install(nullptr);
     StageHintPanel::Install(nullptr);
     DailyPausePanel::Install(nullptr);

@@ -30,6 +30,8 @@
 #include "puzzle/table_puzzle.h"
 #include "rewards/bank_opener.h"
 #include "rewards/ingame_coin_control.h"
+#include "rewards/panel_levelup.h"
+#include "rewards/panel_move_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_simple_reward.h"
 #include "rewards/player_infos.h"
@@ -75,6 +77,8 @@ void RegisterPopupBuilders() {
     RegisterPanelClear();
     RegisterPanelClearDailyPuzzle();
     RegisterSimpleRewardPopup();  // the first-clear reward, which credits what it shows
+    RegisterPanelLevelup();
+    RegisterPanelMoveReward();
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

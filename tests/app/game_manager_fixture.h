@@ -31,6 +31,8 @@
 #include "puzzledb/puzzledb_fixture.h"
 #include "rewards/bank_opener.h"
 #include "rewards/ingame_coin_control.h"
+#include "rewards/panel_levelup.h"
+#include "rewards/panel_move_reward.h"
 #include "rewards/panel_simple_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/player_infos.h"
@@ -140,6 +142,8 @@ protected:
         RegisterPanelClear();
         RegisterPanelClearDailyPuzzle();
         RegisterSimpleRewardPopup();
+        RegisterPanelLevelup();
+        RegisterPanelMoveReward();
     }
 
     ~GameManagerTest() override {

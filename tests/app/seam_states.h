@@ -34,6 +34,7 @@ inline std::vector<std::pair<const char*, bool>> GameManagerSeamStates() {
         State<StagePausePanel>("StagePausePanel"),
         State<StageMoveConfirmPanel>("StageMoveConfirmPanel"),
         State<StageHintRewardPanel>("StageHintRewardPanel"),
+        State<StageMoveRewardPanel>("StageMoveRewardPanel"),
         State<StageClearPanel>("StageClearPanel"),
         State<StageHintPanel>("StageHintPanel"),
         State<DailyPausePanel>("DailyPausePanel"),
@@ -46,7 +47,6 @@ inline std::vector<std::pair<const char*, bool>> GameManagerSeamStates() {
 inline std::vector<std::pair<const char*, bool>> StandInSeamStates() {
     return {
         State<ClearPopupServices>("ClearPopupServices"),
-        State<StageMoveRewardPanel>("StageMoveRewardPanel"),
     };
 }
 

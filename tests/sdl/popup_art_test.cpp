@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/engine/preference_store.h"
+#include "rewards/panel_levelup.h"
+#include "rewards/panel_move_reward.h"
 #include "rewards/panel_simple_reward.h"
 #include "screens/panel_placeholder.h"
 #include "screens/panel_transition.h"
@@ -140,6 +142,42 @@ TEST(RewardPopupArt, BothRewardsDrawWithShippedArt) {
             out.SavePng(std::filesystem::path(dir) / (std::string("popup_reward_") + name + ".png"));
         control->Close(PopupType::hintStageReward, false);
     }
+}
+
+void RegisterLevelupAndMoveReward() {
+    RegisterPanelLevelup();
+    RegisterPanelMoveReward();
+}
+
+// The level-up popup for each level, and the move-reward popup counting and with its result.
+TEST(RewardPopupArt, TheLevelUpAndMoveRewardPopupsDrawWithShippedArt) {
+    PopupArtScene scene(RegisterLevelupAndMoveReward);
+    ui::UiTestEngine& engine = scene.engine;
+    sdl::OffscreenRenderer& out = scene.out;
+    PopupControl* control = scene.control;
+    auto draw = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        out.Render();
+        EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
+        if (const char* dir = std::getenv("KORVO_RENDER_OUT"); dir && *dir)
+            out.SavePng(std::filesystem::path(dir) / ("popup_" + name + ".png"));
+    };
+    for (int level = 0; level <= 4; ++level) {
+        auto* panel = dynamic_cast<PanelLevelup*>(control->Open(PopupType::levelUp));
+        ASSERT_NE(panel, nullptr);
+        panel->Set(static_cast<Korvo::ModeType>(level));
+        engine.Steps(20);
+        draw("levelUp_" + std::to_string(level));
+        control->Close(PopupType::levelUp, false);
+    }
+    auto* panel = dynamic_cast<PanelMoveReward*>(control->Open(PopupType::moveReward));
+    ASSERT_NE(panel, nullptr);
+    panel->Set(17);
+    engine.Steps(20);
+    draw("moveReward_counting");
+    panel->OnActEnd();
+    engine.Step();
+    draw("moveReward_result");
 }
 
 }  // namespace
