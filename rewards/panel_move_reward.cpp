@@ -31,12 +31,12 @@ std::string CountText(std::int32_t n) { return n == 0 ? std::string("0") : "-" +
 }  // namespace
 
 std::int32_t PanelMoveReward::CalcMoveCount(std::int32_t moves, float rate) {
-    float share = static_cast<float>(moves) * rate;
-    share *= 0.01f;
-    // nearbyint rounds in the current mode, to nearest with halves to even: 8.5 gives 8.
-    const float rounded = std::nearbyint(share);
-    if (!(rounded >= 1.0f)) return 1;  // also a NaN share
-    if (rounded >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
+    // In double precision (exact for whole moves and rates), halves rounded up: 17 moves at 50 %
+    // give 9, not the 8 that rounding halves to even would take from the player.
+    const double share = static_cast<double>(moves) * static_cast<double>(rate) / 100.0;
+    const double rounded = std::floor(share + 0.5);
+    if (!(rounded >= 1.0)) return 1;  // also a NaN share
+    if (rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(rounded);
 }

@@ -42,7 +42,7 @@ public:
     std::int32_t rewardMoveCount = 0;
     std::int32_t maxRewardMoveCount = 0;
 
-    // rate % of the moves, in single precision, rounded half to even, at least 1.
+    // rate % of the moves, halves rounded up, at least 1 (at most the int range).
     static std::int32_t CalcMoveCount(std::int32_t moves, float rate);
 
     void Init(Korvo::PopupType type) override;

@@ -27,15 +27,15 @@ TEST(MoveRewardCount, ASharesOfTheMovesRoundsHalfToEvenAndIsAtLeastOne) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {17, 50, 8},  // 8.5: half to even
+        {17, 50, 9},  // 8.5: halves up
         {17, 30, 5},  // 5.1
-        {7, 50, 4},   // 3.5: half to even, up
-        {9, 50, 4},   // 4.5: half to even, down
+        {7, 50, 4},   // 3.5
+        {9, 50, 5},   // 4.5: halves up, never to even
         {11, 50, 6},  // 5.5
-        {5, 50, 2},   // 2.5
-        {5, 10, 1},   // 0.5 gives 0, raised to 1
+        {5, 50, 3},   // 2.5
+        {5, 10, 1},   // 0.5
         {1, 10, 1},  {1, 50, 1},  {0, 50, 1}, {-4, 50, 1},
-        {20, 40, 8}, {100, 50, 50}, {2147483647, 50, 1073741824},
+        {20, 40, 8}, {100, 50, 50}, {2147483647, 50, 1073741824}, {3, 10, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.moves) + " moves at " + std::to_string(c.rate) + " %");
@@ -115,12 +115,12 @@ TEST_F(RewardPopupsTest, TheTimerEndsTheActAndPaysTheStageOnce) {
     random->next = 65;  // 30 %
     PanelMoveReward* panel = TryMoveReward(17);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->maxRewardMoveCount, 8);
+    EXPECT_EQ(panel->maxRewardMoveCount, 9);
     EXPECT_TRUE(SkipShown(panel));
     EXPECT_FALSE(ClaimShown(panel));
     EXPECT_FALSE(panel->CanClose());
 
-    // The count runs 0, -1 .. -8 and around again while the act lasts.
+    // The count runs 0, -1 .. -9 and around again while the act lasts.
     std::vector<std::string> seen{Count(panel)};
     for (int i = 0; i < 45; ++i) {
         engine.Step();
@@ -128,7 +128,7 @@ TEST_F(RewardPopupsTest, TheTimerEndsTheActAndPaysTheStageOnce) {
     }
     ASSERT_GE(seen.size(), 11u);
     seen.resize(11);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", "-1", "-2", "-3", "-4", "-5", "-6", "-7", "-8", "0", "-1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "-1", "-2", "-3", "-4", "-5", "-6", "-7", "-8", "-9", "0"}));
     EXPECT_TRUE(paid.empty());
 
     RunFor(PanelMoveReward::ACT_DURATION);
@@ -154,8 +154,8 @@ TEST_F(RewardPopupsTest, ALongStalledFrameEndsTheActOnce) {
     ASSERT_NE(panel, nullptr);
     engine.Step(5.0);
     engine.Step();
-    EXPECT_EQ(paid, (std::vector<std::int32_t>{4}));  // 4.5 gives 4
-    EXPECT_EQ(controller->TotalMove(), 5);
+    EXPECT_EQ(paid, (std::vector<std::int32_t>{5}));  // 4.5 gives 5
+    EXPECT_EQ(controller->TotalMove(), 4);
     EXPECT_TRUE(ClaimShown(panel));
 }
 
