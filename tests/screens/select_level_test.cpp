@@ -31,6 +31,7 @@
 #include "screens/scene_select_level.h"
 #include "screens/shared_controls.h"
 #include "screens_fixture.h"
+#include "support/small_puzzle_db.h"
 #include "storage/user_storage.h"
 
 namespace screens_test {
@@ -80,35 +81,8 @@ std::int32_t StageCount(ModeType mode) {
     return 3 + v;
 }
 
-void Exec(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string text = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error("sqlite: " + text);
-    }
-}
-
 void WriteDatabase(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create the database");
-    std::string sql =
-        "BEGIN;"
-        "CREATE TABLE puzzles (id INTEGER PRIMARY KEY, mode INTEGER, min INTEGER, map TEXT, stage INTEGER, reward INTEGER);"
-        "CREATE TABLE puzzles_hard (id INTEGER PRIMARY KEY, mode INTEGER, min INTEGER, map TEXT, stage INTEGER, reward INTEGER);"
-        "CREATE TABLE puzzles_daily (id INTEGER PRIMARY KEY, day INTEGER, min INTEGER, map TEXT, idx INTEGER, "
-        "rtype TEXT, amount INTEGER);";
-    const std::string grid = std::string(12, '.') + "X" + std::string(23, '.');
-    for (ModeType mode : Korvo::EnumUtil::GetAllStageType()) {
-        const bool hard = Korvo::ToInt(mode) >= 1001;
-        for (std::int32_t id = 1; id <= StageCount(mode); ++id)
-            sql += std::string("INSERT INTO ") + (hard ? "puzzles_hard" : "puzzles") + " (mode, min, map, stage, reward) VALUES (" +
-                   std::to_string(Korvo::ToInt(mode)) + ", 3, '" + (hard ? grid : std::string("0,2,1,1,2 4,0,0,0,3")) + "', " +
-                   std::to_string(id) + ", 0);";
-    }
-    sql += "INSERT INTO puzzles_daily (day, min, map, idx, rtype, amount) VALUES (1, 3, '0,2,1,1,2', 1, 'h', 1);COMMIT;";
-    Exec(db, sql);
-    sqlite3_close(db);
+    testing_support::WriteSmallPuzzleDatabase(file, StageCount, [](std::int32_t) { return 3; });
 }
 
 class SelectLevelTest : public ScreensTest {
