@@ -18,7 +18,7 @@
 #include "puzzle/table_puzzle.h"
 #include "puzzle/table_stage.h"
 #include "rewards/panel_move_reward.h"
-#include "rewards/panel_simple_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "screens/level_mark.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
@@ -300,7 +300,7 @@ void GameManagerTitleServices::HandleReview(std::int32_t newPlayerCount) {
     if (GameManager* gm = Gm()) gm->HandleReview(newPlayerCount);
 }
 void GameManagerTitleServices::SetBonusReward(PopupBase* popup, Korvo::PuzzleRewardType type, std::int32_t count) {
-    if (auto* panel = dynamic_cast<PanelSimpleReward*>(popup)) panel->Set(type, count);
+    if (auto* panel = dynamic_cast<PanelHintStageReward*>(popup)) panel->Set(type, count);
 }
 
 void PausePanelFiller::Set(std::function<void()> onClickExit, std::function<void()> onClickReplay) {
@@ -343,13 +343,13 @@ void InstallGameManagerSeams(GameManager& gm) {
     TitleServices::Install(std::make_shared<GameManagerTitleServices>());
     StagePausePanel::Install(std::make_shared<PausePanelFiller>());
     StageMoveConfirmPanel::Install(std::make_shared<MoveConfirmPanelFiller>());
-    StageHintRewardPanel::Install(std::make_shared<SimpleStageRewardSeam>());
+    StageHintRewardPanel::Install(std::make_shared<HintStageRewardStageSeam>());
     StageMoveRewardPanel::Install(std::make_shared<MoveRewardPanelSeam>());
     StageClearPanel::Install(std::make_shared<StageClearPanelSeam>());
     StageHintPanel::Install(std::make_shared<HintPanelFiller>());
     DailyPausePanel::Install(std::make_shared<DailyPausePanelFiller>());
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
-    DailyRewardPanel::Install(std::make_shared<SimpleDailyRewardSeam>());
+    DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
 }
 
 void UninstallGameManagerSeams() {

@@ -33,7 +33,7 @@
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
 #include "rewards/player_get_checker.h"
-#include "rewards/panel_simple_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
@@ -76,7 +76,7 @@ void RegisterPopupBuilders() {
     RegisterPlayPopups();
     RegisterPanelClear();
     RegisterPanelClearDailyPuzzle();
-    RegisterSimpleRewardPopup();  // the first-clear reward, which credits what it shows
+    RegisterHintStageRewardPopup();  // the first-clear reward, which credits what it shows
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
 }

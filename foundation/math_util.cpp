@@ -76,7 +76,8 @@ void MathUtil::SetRnd(std::shared_ptr<platform::SystemRandom> generator) {
 // --- engine generator ---
 
 std::int32_t MathUtil::GetRandom(std::int32_t min, std::int32_t max) {
-    platform::EngineRandom::InitState(platform::DeviceLocalNow().Millisecond());
+    // The engine's generator is seeded once at start; seeding it again from the clock on every
+    // call made draws within one millisecond repeat (a coin count and its cells, say).
     return platform::EngineRandom::Range(min, max);
 }
 

@@ -2,9 +2,8 @@
 // The library's random sources and small math operations.
 //
 // Three generators, and which one an operation uses is part of its contract:
-//  - the engine's global generator (GetRandom, RandomUtil::Choose): GetRandom re-seeds it with
-//    the millisecond of the device's local clock first, so calls within one millisecond
-//    repeat, and later unseeded engine draws continue from that seed;
+//  - the engine's global generator (GetRandom, RandomUtil::Choose), seeded once at start; it is
+//    the one source tests replace (platform::ScopedEngineRandom) to script the game's draws;
 //  - the library generator rnd() (Random, RandomBool, RandomPN, RandomRange*, RandomChoice),
 //    seeded once from the low 16 bits of the local clock's ticks;
 //  - the seeded linear congruential generator over `seed` (SeedRandomRange).
@@ -35,7 +34,7 @@ public:
     static void SetRnd(std::shared_ptr<platform::SystemRandom> generator);
 
     // --- engine generator ---
-    // An int in [min, max), after re-seeding the engine's generator with the local millisecond.
+    // An int in [min, max) from the engine's generator.
     static std::int32_t GetRandom(std::int32_t min, std::int32_t max);
     // valueOffset + i, with i drawn with weight randomRates[i] (entries <= 0 never come out).
     // Throws platform::ArgumentException when no rate is positive.

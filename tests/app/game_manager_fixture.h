@@ -33,7 +33,7 @@
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
-#include "rewards/panel_simple_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/player_infos.h"
 #include "screens/panel_clear.h"
@@ -141,7 +141,7 @@ protected:
         RegisterPlayPopups();
         RegisterPanelClear();
         RegisterPanelClearDailyPuzzle();
-        RegisterSimpleRewardPopup();
+        RegisterHintStageRewardPopup();
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
     }

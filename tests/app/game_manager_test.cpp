@@ -274,7 +274,7 @@ TEST_F(ChainTest, TheStageRewardIsCreditedWhenThePopupShows) {
         EXPECT_EQ(UserStorage::Coin(), coins - reward);
     }
     EXPECT_FALSE(IsOpen(PopupType::clear));
-    auto* panel = dynamic_cast<PanelSimpleReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
+    auto* panel = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(panel, nullptr);
     panel->OnClick_OK();
     EXPECT_TRUE(IsOpen(PopupType::clear));

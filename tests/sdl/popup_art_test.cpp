@@ -8,7 +8,7 @@
 #include "platform/engine/preference_store.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
-#include "rewards/panel_simple_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "screens/panel_placeholder.h"
 #include "screens/panel_transition.h"
 #include "screens/play_popups.h"
@@ -125,14 +125,14 @@ TEST(PlayPopupArt, ThePlayAndNoticePopupsDrawWithShippedArt) {
 
 // The reward popup with each kind of reward: its icon and amount from the shipped art.
 TEST(RewardPopupArt, BothRewardsDrawWithShippedArt) {
-    PopupArtScene scene(RegisterSimpleRewardPopup);
+    PopupArtScene scene(RegisterHintStageRewardPopup);
     ui::UiTestEngine& engine = scene.engine;
     sdl::OffscreenRenderer& out = scene.out;
     PopupControl* control = scene.control;
     for (const auto& [type, name] : {std::pair{Korvo::PuzzleRewardType::Hint, "hint"},
                                      std::pair{Korvo::PuzzleRewardType::Coin, "coin"}}) {
         SCOPED_TRACE(name);
-        auto* panel = dynamic_cast<PanelSimpleReward*>(control->Open(PopupType::hintStageReward));
+        auto* panel = dynamic_cast<PanelHintStageReward*>(control->Open(PopupType::hintStageReward));
         ASSERT_NE(panel, nullptr);
         panel->Set(type, 3);
         engine.Steps(20);

@@ -32,37 +32,23 @@ protected:
 
 // --- engine generator ---
 
-TEST(MathUtilGetRandom, ReseedsWithTheLocalMillisecond) {
-    auto clock = ClockAt(417);
-    platform::ScopedDeviceClock clockScope(clock);
+TEST(MathUtilGetRandom, DrawsFromTheEngineGeneratorWithoutReseeding) {
     auto engine = std::make_shared<ScriptedEngineGenerator>();
     platform::ScopedEngineRandom engineScope(engine);
     engine->rangeOffsets = {5};
     EXPECT_EQ(MathUtil::GetRandom(10, 20), 15);
-    EXPECT_EQ(engine->seeds, std::vector<int32_t>{417});
+    EXPECT_TRUE(engine->seeds.empty());
     EXPECT_EQ(engine->ranges.back(), std::make_pair(10, 20));
 }
 
-TEST(MathUtilGetRandom, SameMillisecondRepeatsAndFixesLaterEngineDraws) {
+TEST(MathUtilGetRandom, DrawsWithinOneMillisecondDiffer) {
+    // Several draws in one frame (a coin count, then its cells) must not repeat each other.
     auto clock = ClockAt(250);
     platform::ScopedDeviceClock clockScope(clock);
     platform::ScopedEngineRandom engineScope(std::make_shared<platform::XorShiftRandomGenerator>(1));
-    const std::vector<float> weights = {1, 1, 1, 1, 1, 1, 1, 1};
-
-    const int first = MathUtil::GetRandom(0, 100);
-    const int firstChoice = RandomUtil::Choose(weights);
-    const int second = MathUtil::GetRandom(0, 100);
-    const int secondChoice = RandomUtil::Choose(weights);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(firstChoice, secondChoice);
-
-    // Other milliseconds give other sequences.
     std::set<int> values;
-    for (int ms = 0; ms < 50; ++ms) {
-        clock->SetUtcNow(platform::DateTime(2024, 5, 6, 7, 8, 9, ms, platform::DateTimeKind::Utc));
-        values.insert(MathUtil::GetRandom(0, 100));
-    }
-    EXPECT_GT(values.size(), 10u);
+    for (int i = 0; i < 20; ++i) values.insert(MathUtil::GetRandom(0, 1000000));
+    EXPECT_EQ(values.size(), 20u);
 }
 
 TEST(MathUtilGetRandom, RateTablePicksByWeight) {

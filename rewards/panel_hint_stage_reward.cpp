@@ -1,4 +1,4 @@
-#include "rewards/panel_simple_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 
 #include <cstdint>
 #include <limits>
@@ -27,12 +27,16 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-void PanelSimpleReward::Init(PopupType type) {
+void PanelHintStageReward::Init(PopupType type) {
     PopupBase::Init(type);
     if (ui::Button* b = btnOK.Get()) b->SetOnClick([this] { OnClick_OK(); }, this);
 }
 
-void PanelSimpleReward::Set(PuzzleRewardType type, std::int32_t value) {
+void PanelHintStageReward::SetDailyReward(PuzzleRewardType type, std::int32_t value, DailyClearType step) {
+    Set(type, value, Mode::Bonus, static_cast<GiftBoxType>(static_cast<std::int32_t>(step)));
+}
+
+void PanelHintStageReward::Set(PuzzleRewardType type, std::int32_t value, Mode, GiftBoxType) {
     const bool known = type == PuzzleRewardType::Hint || type == PuzzleRewardType::Coin;
     rewardType = type;
     amount = known && value > 0 ? value : 0;
@@ -48,28 +52,28 @@ void PanelSimpleReward::Set(PuzzleRewardType type, std::int32_t value) {
     }
 }
 
-void PanelSimpleReward::OnClick_OK() { ScreensGameManager::Current()->ClosePopupWithoutTween(popupType); }
+void PanelHintStageReward::OnClick_OK() { ScreensGameManager::Current()->ClosePopupWithoutTween(popupType); }
 
 namespace {
 
-PanelSimpleReward* OpenRewardPanel() {
-    return dynamic_cast<PanelSimpleReward*>(
+PanelHintStageReward* OpenRewardPanel() {
+    return dynamic_cast<PanelHintStageReward*>(
         ScreensGameManager::Current()->GetOpeningPopup(PopupType::hintStageReward));
 }
 
 }  // namespace
 
-void SimpleStageRewardSeam::Set(PuzzleRewardType type, std::int32_t value, Mode) {
-    if (PanelSimpleReward* panel = OpenRewardPanel()) panel->Set(type, value);
+void HintStageRewardStageSeam::Set(PuzzleRewardType type, std::int32_t value, Mode) {
+    if (PanelHintStageReward* panel = OpenRewardPanel()) panel->Set(type, value);
 }
 
-void SimpleDailyRewardSeam::SetDailyReward(PuzzleRewardType type, std::int32_t value, std::int32_t) {
-    if (PanelSimpleReward* panel = OpenRewardPanel()) panel->Set(type, value);
+void HintStageRewardDailySeam::SetDailyReward(PuzzleRewardType type, std::int32_t value, std::int32_t) {
+    if (PanelHintStageReward* panel = OpenRewardPanel()) panel->Set(type, value);
 }
 
-PopupBase* BuildPanelSimpleReward(platform::Node* parent, const PopupCatalogEntry& entry) {
-    platform::layout::LayoutInstance layout = screens::InstantiatePopup("popup_simple_reward", parent, entry);
-    auto* popup = layout.Root()->AddComponent<PanelSimpleReward>();
+PopupBase* BuildPanelHintStageReward(platform::Node* parent, const PopupCatalogEntry& entry) {
+    platform::layout::LayoutInstance layout = screens::InstantiatePopup("popup_hint_stage_reward", parent, entry);
+    auto* popup = layout.Root()->AddComponent<PanelHintStageReward>();
     popup->btnOK = layout.Get<ui::Button>("Frame/BtnOK");
     popup->lblAmount = layout.Get<ui::Label>("Frame/LblAmount");
     popup->iconHint = layout.Get<platform::Node>("Frame/IconHint");
@@ -77,4 +81,7 @@ PopupBase* BuildPanelSimpleReward(platform::Node* parent, const PopupCatalogEntr
     return popup;
 }
 
-void RegisterSimpleRewardPopup() { PopupBuilders::Register(PopupType::hintStageReward, &BuildPanelSimpleReward); }
+void RegisterHintStageRewardPopup() {
+    PopupBuilders::Register(PopupType::hintStageReward, &BuildPanelHintStageReward);
+    PopupBuilders::Register(PopupType::attendanceReward, &BuildPanelHintStageReward);
+}
