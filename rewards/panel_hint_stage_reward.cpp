@@ -36,13 +36,17 @@ void PanelHintStageReward::SetDailyReward(PuzzleRewardType type, std::int32_t va
     Set(type, value, Mode::Bonus, static_cast<GiftBoxType>(static_cast<std::int32_t>(step)));
 }
 
-void PanelHintStageReward::Set(PuzzleRewardType type, std::int32_t value, Mode, GiftBoxType) {
+void PanelHintStageReward::ShowCredited(PuzzleRewardType type, std::int32_t value, Mode, GiftBoxType) {
     const bool known = type == PuzzleRewardType::Hint || type == PuzzleRewardType::Coin;
     rewardType = type;
     amount = known && value > 0 ? value : 0;
     if (platform::Node* n = iconHint.Get()) n->SetActive(amount > 0 && type == PuzzleRewardType::Hint);
     if (platform::Node* n = iconCoin.Get()) n->SetActive(amount > 0 && type == PuzzleRewardType::Coin);
     if (ui::Label* l = lblAmount.Get()) l->SetText(amount > 0 ? "+" + std::to_string(amount) : std::string());
+}
+
+void PanelHintStageReward::Set(PuzzleRewardType type, std::int32_t value, Mode mode, GiftBoxType box) {
+    ShowCredited(type, value, mode, box);
     if (amount <= 0) return;
     // Credited now, not on OK: the popup may never be closed (the game quits while it shows).
     if (type == PuzzleRewardType::Hint) {

@@ -44,6 +44,10 @@ public:
     // or an amount of 0 or less, shows and credits nothing.
     void Set(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode = Mode::Bonus,
              GiftBoxType box = GiftBoxType::Normal);
+    // Shows a reward its payer has already credited (a claim that marks itself taken in the
+    // same store step as it pays): the same display as Set, nothing credited.
+    void ShowCredited(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode = Mode::Bonus,
+                      GiftBoxType box = GiftBoxType::Normal);
     // Set with the gift box of the daily step.
     void SetDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, DailyClearType step);
     void OnClick_OK();
