@@ -116,9 +116,9 @@ std::string PatternMarks(Pattern pattern, const Box& b, const Colours& c, const 
             break;
         }
         case Pattern::cheeks: {
-            const Rgb blush = Mix(c.body, ParseHex("#ff5f8a"), 0.6);
+            const Rgb blush = ParseHex("#ff7a9c");
             for (double x : {26.0, 102.0}) {
-                s += Circle(face.X(x), face.Y(88), 9 * face.scale, blush, " fill-opacity=\"0.85\"");
+                s += Circle(face.X(x), face.Y(88), 9 * face.scale, blush, " fill-opacity=\"0.7\"");
                 for (double dx : {-3.5, 3.5}) s += Circle(face.X(x + dx), face.Y(86 + (dx > 0 ? 2 : 0)), 1.4 * face.scale, c.shadow);
             }
             break;
@@ -156,7 +156,7 @@ void AccessoryParts(Accessory a, const Box& b, const Colours& c, std::string& ba
             break;
         }
         case Accessory::catEars: {
-            const Rgb inner = Mix(c.body, ParseHex("#ffb3c7"), 0.65);
+            const Rgb inner = ParseHex("#ffc2d4");
             back += Polygon({{b.x0 + 2, t + 22}, {b.x0 + 36, t + 4}, {b.x0 + 6, t - 17}}, c.body);
             back += Polygon({{b.x0 + 9, t + 12}, {b.x0 + 26, t + 4}, {b.x0 + 11, t - 7}}, inner);
             back += Polygon({{b.x1 - 2, t + 22}, {b.x1 - 36, t + 4}, {b.x1 - 6, t - 17}}, c.body);
