@@ -13,6 +13,8 @@
 // "sprite", "texture", "font", "sound" and "music" name art of those kinds. The mode table's
 // plate names (tuning.json, "namePlate" of every mode) are sprites of the atlas the level mark
 // and the mode buttons draw them from.
+// The character catalogue (tuning.json, "characters") names each character by its portrait: a
+// texture, with the block sprite of the same name in atlas "flonk"; "randomSprite" is a texture.
 //
 // Names made at run time are checked where they end up: every popup the screens build is
 // walked, and each sprite it draws must have a file (or be a plain rectangle, with no name).
@@ -142,14 +144,35 @@ void PlatesInTuning(const Value& tuning, const std::string& where, std::set<ArtN
     }
 }
 
+// The characters' portraits and block sprites; the section leaves the generic walk.
+void CharactersInTuning(Value& tuning, const std::string& where, std::set<ArtName>& out) {
+    if (!tuning.IsDict()) return;
+    const Value* chars = tuning.AsDict().Find("characters");
+    if (chars && chars->IsDict()) {
+        const Value* random = chars->AsDict().Find("randomSprite");
+        if (random && random->IsString()) out.insert({ArtKind::Texture, "", random->AsString(), where});
+        const Value* list = chars->AsDict().Find("list");
+        if (list && list->IsList())
+            for (const Value& row : list->AsList()) {
+                const Value* sprite = row.IsDict() ? row.AsDict().Find("sprite") : nullptr;
+                if (!sprite || !sprite->IsString()) continue;
+                out.insert({ArtKind::Texture, "", sprite->AsString(), where});
+                out.insert({ArtKind::Sprite, "flonk", sprite->AsString(), where});
+            }
+    }
+    tuning.AsDict().Remove("characters");
+}
+
 std::set<ArtName> ArtInUse(const fs::path& repo) {
     std::set<ArtName> names;
     for (const fs::path& file : testing_support::ProductSources(repo))
         ArtInSource(testing_support::ReadFile(file), fs::relative(file, repo).string(), names);
     for (const auto& entry : fs::recursive_directory_iterator(repo / "assets")) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        ArtInJson(Korvo::MiniJSON::Json::Deserialize(testing_support::ReadFile(entry.path())),
-                  fs::relative(entry.path(), repo).string(), names);
+        const std::string where = fs::relative(entry.path(), repo).string();
+        Value json = Korvo::MiniJSON::Json::Deserialize(testing_support::ReadFile(entry.path()));
+        if (where == "assets/tuning.json") CharactersInTuning(json, where, names);
+        ArtInJson(json, where, names);
     }
     PlatesInTuning(Korvo::MiniJSON::Json::Deserialize(testing_support::ReadFile(repo / "assets" / "tuning.json")),
                    "assets/tuning.json", names);

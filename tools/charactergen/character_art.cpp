@@ -14,8 +14,6 @@ constexpr std::array<const char*, kPaletteCount> kBodyColours = {
     "#5b4fc4", "#8e4fc9", "#c94fb4", "#f07aa8", "#9a6a43", "#8a8f98", "#7fd6b8", "#34436e",
 };
 
-constexpr const char* kInk = "#1d1d28";
-
 struct Box {
     double x0, y0, x1, y1, r;
     double W() const { return x1 - x0; }
@@ -136,7 +134,7 @@ std::string PatternMarks(Pattern pattern, const Box& b, const Colours& c, const 
     return s;
 }
 
-// Accessory parts in portrait coordinates (body top at `top`, the box's sides at x0 and x1):
+// Accessory parts in portrait coordinates (the body box b, its top at b.y0):
 // `back` is drawn before the body (parts that grow out of it), `front` after it.
 void AccessoryParts(Accessory a, const Box& b, const Colours& c, std::string& back, std::string& front) {
     const double t = b.y0;
