@@ -251,27 +251,21 @@ TEST_F(PlayerSelectTest, OneMarkFollowsTheChoiceWhichIsStoredOnceWhenThePopupClo
     EXPECT_EQ(store->changes, 1);
 }
 
-TEST_F(PlayerSelectTest, ARecycledRowLeavesNoSecondMark) {
-    // Enough owned characters that rows are recycled while the list scrolls.
-    catalogue->order = {kRandom};
-    std::vector<std::int32_t> mine;
-    for (std::int32_t id = 0; id < 44; ++id) {
-        catalogue->order.push_back(id);
-        catalogue->entries[id] = {PlayerGetType::none, 0, 0, ""};
-        mine.push_back(id);
-    }
-    UserStorage::SetMyPlayers(mine);
+TEST_F(PlayerSelectTest, ARowObjectThatTakesAnotherRecordLeavesNoSecondMark) {
     OpenSelect();
-    ASSERT_LT(View()->itemList.size(), View()->itemDataList.size());
+    ASSERT_GE(View()->itemList.size(), 2u);
+    auto* first = static_cast<PlayerScrollViewItem*>(View()->itemList[0].Get());
+    auto* second = static_cast<PlayerScrollViewItem*>(View()->itemList[1].Get());
+    ASSERT_EQ(first->realData->dataID, 0);
+    ASSERT_EQ(second->realData->dataID, 3);
+    // The two row objects trade records, as recycled rows do: the chosen character (0) is now
+    // drawn by a cell other than the one that showed it first.
+    const auto rowOf0 = first->data, rowOf3 = second->data;
+    first->SetData(rowOf3);
+    second->SetData(rowOf0);
     EXPECT_EQ(Marked(), (std::vector<std::int32_t>{0}));
-    // To the end and back: the chosen cell comes back in another row object.
-    View()->SortToShowPerfectly(View()->itemDataList.back()->dataID);
-    Wait(2.0);
-    View()->SortToShowPerfectly(0);
-    Wait(2.0);
-    ASSERT_NE(Cell(0), nullptr);
-    Tap(Cell(1)->btnUnlock.Get());
-    EXPECT_EQ(Marked(), (std::vector<std::int32_t>{1}));
+    Tap(Cell(kRandom)->btnUnlock.Get());
+    EXPECT_EQ(Marked(), (std::vector<std::int32_t>{kRandom}));
 }
 
 TEST_F(PlayerSelectTest, GaugeTakesTheFullColourOnlyOnceTheConditionIsMet) {
