@@ -23,6 +23,7 @@
 #include "screens/reward_ad_button.h"
 #include "screens/screens_fixture.h"
 #include "storage/store_seams.h"
+#include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
 namespace screens_test {
@@ -115,12 +116,23 @@ protected:
         BuildPopups();
         Korvo::EventBusSystem::EventBus::Subscribe<GameEventType>(
             Korvo::Delegate<GameEventType, const EventParam&>(this, &PlayerSelectTest::OnEvent));
+        Korvo::EventBusSystem::EventBus::Subscribe<GameEventType>(
+            Korvo::Delegate<GameEventType>(this, &PlayerSelectTest::OnPlainEvent));
     }
     ~PlayerSelectTest() override {
         PlayerStoreGameManager::Install(nullptr);
         UserStorage::ResetForTesting();
     }
+    // Whether each store write of coins or characters landed inside a store transaction (the
+    // coins are posted without a parameter, the characters with one).
+    void Write(GameEventType e) {
+        writes.push_back(std::string(Korvo::EnumName(e)) + (StoreTransaction::Active() ? " in one step" : " alone"));
+    }
+    void OnPlainEvent(GameEventType e) {
+        if (e == GameEventType::ChangeCoinCount) Write(e);
+    }
     void OnEvent(GameEventType e, const EventParam& p) {
+        if (e == GameEventType::GetMyPlayer) Write(e);
         if (e == GameEventType::GetPlayerByCoin) bought.push_back(p.As<int>());
         if (e == GameEventType::CLICK_AD || e == GameEventType::AD_END)
             ads.push_back(std::string(Korvo::EnumName(e)) + " " + p.As<std::string>());
@@ -183,6 +195,7 @@ protected:
     Korvo::ScopedSeam<PopupServices> videoGuard{video};
     std::vector<int> bought;
     std::vector<std::string> ads;
+    std::vector<std::string> writes;
 };
 
 TEST_F(PlayerSelectTest, GridHoldsRowsOfThreeInTheSelectOrderWithEachCellsFace) {
@@ -321,7 +334,9 @@ TEST_F(PlayerSelectTest, BuyingDebitsGrantsAnnouncesAndUnlocksTheCellAfterTheAnn
     Tap(p->btnShop.Get());
     EXPECT_EQ(catalogue->shopTabs, (std::vector<std::int32_t>{1}));
     facade->ClosePopupWithoutTween(PopupType::shop);
+    writes.clear();
     Tap(p->btnBuy.Get());
+    EXPECT_EQ(writes, (std::vector<std::string>{"ChangeCoinCount in one step", "GetMyPlayer in one step"}));
     EXPECT_EQ(UserStorage::Coin(), 30);
     EXPECT_TRUE(UserStorage::HasPlayer(1));
     EXPECT_EQ(UserStorage::PlayerRewardTotalCount(), 1);
@@ -379,7 +394,9 @@ TEST_F(PlayerSelectTest, CoinVideoPaysAndUsesOneOfTodaysVideos) {
     EXPECT_FALSE(Shown(PopupType::hintStageReward));
 
     video->earned = true;
+    writes.clear();
     Tap(p->btnReward->onButtonCoin.Get());
+    EXPECT_EQ(writes, (std::vector<std::string>{"ChangeCoinCount in one step"}));
     EXPECT_EQ(UserStorage::Coin(), 20);
     EXPECT_EQ(UserStorage::AdCountForCoin(), 0);
     EXPECT_EQ(catalogue->rewardRolls, 1);
