@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/game_manager.h"
+#include "app/player_select_seams.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
@@ -19,6 +20,7 @@
 #include "puzzle/table_stage.h"
 #include "rewards/panel_move_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "rewards/player_select_seams.h"
 #include "screens/level_mark.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
@@ -350,6 +352,7 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyPausePanel::Install(std::make_shared<DailyPausePanelFiller>());
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
+    InstallPlayerSelectSeams();
 }
 
 void UninstallGameManagerSeams() {
@@ -377,6 +380,7 @@ void UninstallGameManagerSeams() {
     DailyPausePanel::Install(nullptr);
     DailyClearPanel::Install(nullptr);
     DailyRewardPanel::Install(nullptr);
+    PlayerSelectServices::Install(nullptr);
     // Installed with the main scene's own parts.
     StageTutorials::Install(nullptr);
     StageLevelMark::Install(nullptr);

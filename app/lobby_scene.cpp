@@ -34,6 +34,7 @@
 #include "rewards/panel_move_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "rewards/panel_player_select.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
@@ -77,6 +78,7 @@ void RegisterPopupBuilders() {
     RegisterPanelClear();
     RegisterPanelClearDailyPuzzle();
     RegisterHintStageRewardPopup();  // the first-clear reward, which credits what it shows
+    RegisterPlayerSelectPopups();
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/game_manager.h"
 #include "app/lobby_scene.h"
 #include "app/throwaway_data_folder.h"
 #include "platform/engine/camera.h"
@@ -19,10 +20,12 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/panel_lock_player_info.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
+#include "screens/scene_title.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
 
@@ -33,7 +36,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "player-select" || name == "lock-info") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -150,6 +153,22 @@ void ScreenShot::Solve(const std::function<void()>& stepFrame) {
     }
 }
 
+void ScreenShot::ShowCharacterPopup(const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    // The selection popup through the title's character button; the lock info of the first
+    // character on sale for coins over it.
+    Tap(*lobby.sceneTitle->btnPlayerSelect, stepFrame);
+    while (!Opened(lobby, PopupType::playerSelect)) Step(stepFrame);
+    if (screen_ != "lock-info") return;
+    const std::vector<std::int32_t> onSale = lobby.gameManager->GetBuyablePlayerIdList();
+    if (onSale.empty()) throw std::runtime_error("--screen: no character is on sale for coins");
+    auto* info = dynamic_cast<PanelLockPlayerInfo*>(lobby.gameManager->OpenPopup(PopupType::lockPlayerInfo));
+    if (!info) throw std::runtime_error("--screen: the lock-info popup did not open");
+    info->Set(onSale.front());
+    while (!Opened(lobby, PopupType::lockPlayerInfo)) Step(stepFrame);
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -165,6 +184,10 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "player-select" || screen_ == "lock-info") {
+        ShowCharacterPopup(stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();

@@ -34,6 +34,7 @@
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "rewards/panel_player_select.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/player_infos.h"
 #include "screens/panel_clear.h"
@@ -142,6 +143,7 @@ protected:
         RegisterPanelClear();
         RegisterPanelClearDailyPuzzle();
         RegisterHintStageRewardPopup();
+        RegisterPlayerSelectPopups();
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
     }
