@@ -228,8 +228,12 @@ TEST_F(PlayerSelectTest, GridHoldsRowsOfThreeInTheSelectOrderWithEachCellsFace) 
         EXPECT_EQ(Visible(b->texPlayerLock), !c.owned);
         EXPECT_EQ(Visible(b->coinMark), c.coin);
         EXPECT_EQ(Visible(b->getTypeMark), !c.plate.empty());
-        if (!c.plate.empty()) EXPECT_EQ(b->getTypeMark->SpriteName(), c.plate);
-        if (!c.owned) EXPECT_FLOAT_EQ(b->spriteLock->FillAmount(), c.fill);
+        if (!c.plate.empty()) {
+            EXPECT_EQ(b->getTypeMark->SpriteName(), c.plate);
+        }
+        if (!c.owned) {
+            EXPECT_FLOAT_EQ(b->spriteLock->FillAmount(), c.fill);
+        }
     }
 }
 
