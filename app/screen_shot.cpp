@@ -19,12 +19,15 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/panel_bank.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
+#include "foundation/time_util.h"
+#include "storage/user_storage.h"
 
 namespace korvo_app {
 
@@ -33,7 +36,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "bank" || name == "attendance") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -150,6 +153,29 @@ void ScreenShot::Solve(const std::function<void()>& stepFrame) {
     }
 }
 
+// The bank part-way through a period, or the attendance on its third day, over the title.
+void ScreenShot::ShowRewardPopup(const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    const bool bank = screen_ == "bank";
+    const PopupType type = bank ? PopupType::bank : PopupType::attendance;
+    for (int i = 0; i < 8 && lobby.popupControl->GetTopPopupType() != PopupType::none; ++i)
+        lobby.popupControl->Close(lobby.popupControl->GetTopPopupType(), false);
+    if (bank) {
+        UserStorage::SetBankNoFirst(true);
+        UserStorage::SetPerfectNumInTime(6);
+        UserStorage::SetBankCloseDate(
+            TimeUtil::Now().AddDays(2).AddHours(3).ToString(UserStorage::BANK_CLOSE_DATE_FORMAT));
+    } else {
+        UserStorage::SetPlayDays(3);
+        UserStorage::SetAttendanceReward(false);
+        UserStorage::SetAttendanceAdReward(false);
+    }
+    lobby.popupControl->Open(type, {});
+    while (!Opened(lobby, type)) Step(stepFrame);
+    for (int i = 0; i < 30; ++i) Step(stepFrame);
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -165,6 +191,10 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "bank" || screen_ == "attendance") {
+        ShowRewardPopup(stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();
@@ -213,6 +243,11 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
     // The clear popup opens at the end of the clear's chain; the shot waits for its opening act
     // (grade, moves, stars) to play out.
     for (;;) {
+        // The first perfect clear opens the coin bank over the clear popup: put away at once.
+        if (auto* bank = dynamic_cast<PanelBank*>(lobby.popupControl->GetOpeningPopup(PopupType::bank))) {
+            bank->SetCloseMode(PanelBank::CloseMode::noAct);
+            lobby.popupControl->Close(PopupType::bank, false);
+        }
         if (Opened(lobby, PopupType::clear) && lobby.popupControl->GetTopPopupType() == PopupType::clear) {
             auto* clear = static_cast<PanelClear*>(lobby.popupControl->GetOpeningPopup(PopupType::clear));
             if (!clear->IsActRunning()) break;
