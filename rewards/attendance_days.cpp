@@ -9,7 +9,7 @@ namespace MiniJSON = Korvo::MiniJSON;
 
 std::vector<AttendanceDay> AttendanceDays::Read(const MiniJSON::Value* section, const TuningReader& reader) {
     const std::string where = SECTION;
-    if (!section) reader.Fail(where, "missing");
+    if (!section) reader.Fail(where, "is missing");
     const MiniJSON::Dict& object = reader.Object(*section, where);
     const MiniJSON::List& days = reader.List(reader.Member(object, "days", where + ".days"), where + ".days");
     if (days.empty()) reader.Fail(where + ".days", "must hold at least 1 day");
