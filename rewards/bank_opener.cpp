@@ -82,9 +82,7 @@ void BankOpener::Open(GameClearResult result, std::function<void()> onClose) {
     {
         StoreTransaction period;
         const std::optional<platform::DateTime> close = Bank::ReadCloseDate();
-        if (!close) {
-            UserStorage::ResetBankCloseDate();
-        } else if (*close < TimeUtil::Now()) {
+        if (!close || *close < TimeUtil::Now()) {
             UserStorage::SetPerfectNumInTime(0);
             UserStorage::ResetBankCloseDate();
         }

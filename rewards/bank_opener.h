@@ -5,7 +5,7 @@
 //
 // The period's end is BankCloseDate in the player store, written and read in the fixed
 // 24-hour form "MM-dd-yyyy HH:mm:ss" (never a locale form: the text travels in the cloud copy).
-// An end that cannot be read starts a new period from now and keeps the count.
+// An end that cannot be read (a text of another form) counts as a period that is over.
 //
 // The opening rule, after every stage clear:
 //   - a result below perfect, or beginner stages 1 to 4: no bank, not counted;
@@ -32,8 +32,8 @@ constexpr std::int32_t PERIOD_DAYS = 7;
 
 // The stored end of the period, or nothing when the stored text is not of the fixed form.
 std::optional<platform::DateTime> ReadCloseDate();
-// Whole seconds from the game clock's now to the end of the period; -1 once it has passed
-// (or when it cannot be read).
+// Whole seconds from the game clock's now to the end of the period; -1 once it has passed or
+// when it cannot be read.
 std::int32_t RemainSeconds();
 // "{d}{unit} hh:mm:ss" with the localized day unit, or the time alone under a day
 // ("hh:mm:ss", "mm:ss" under an hour).

@@ -31,8 +31,10 @@ class FakeVideos : public PopupServices {
 public:
     int rewardsPerVideo = 1;
     int videos = 0;
+    std::function<void()> last;  // the last video's reward, for a late second report
     void ShowRewardVideo(std::function<void()> onReward) override {
         ++videos;
+        last = onReward;
         for (int i = 0; i < rewardsPerVideo; ++i) onReward();
     }
 };
@@ -118,9 +120,11 @@ TEST_F(BankAttendanceTest, TheBankOpensOnTheFirstQualifyingClearThenEveryThirdCa
         {"a full count whose period is over", perfect, ModeType::master, 7, true, 10, 0, true, false, 1, 0},
     };
     const platform::DateTime now = TimeUtil::Now();
+    int ended = 0;  // outlives a bank a failed case leaves open
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CloseAll();
+        ended = 0;
         BankOpener::ResetForTesting();
         UserStorage::SetBankNoFirst(true);
         UserStorage::SetPerfectNumInTime(1);
@@ -135,7 +139,6 @@ TEST_F(BankAttendanceTest, TheBankOpensOnTheFirstQualifyingClearThenEveryThirdCa
         StoreCloseDate(c.periodOver ? now.AddSeconds(-1) : now.AddDays(3));
         GlobalData::SetCurStageType(c.mode);
         GlobalData::SetCurStageID(c.stage);
-        int ended = 0;
         gm->bankOpener->Open(c.result, [&] { ++ended; });
         EXPECT_EQ(IsOpen(PopupType::bank), c.opens);
         EXPECT_EQ(ended, c.opens ? 0 : 1) << "onClose runs at once when the bank stays shut";
@@ -154,6 +157,16 @@ TEST_F(BankAttendanceTest, TheBankOpensOnTheFirstQualifyingClearThenEveryThirdCa
             EXPECT_EQ(ended, 1) << "onClose runs when the bank closes";
         }
     }
+    // A close date of another form is a period that is over.
+    CloseAll();
+    BankOpener::ResetForTesting();
+    UserStorage::SetBankNoFirst(true);
+    UserStorage::SetPerfectNumInTime(10);
+    UserStorage::SetBankCloseDate("05/20/2024 12:00:00");
+    gm->bankOpener->Open(perfect, [] {});
+    EXPECT_FALSE(IsOpen(PopupType::bank));
+    EXPECT_EQ(UserStorage::PerfectNumInTime(), 0);
+    EXPECT_EQ(*::Bank::ReadCloseDate(), now.AddDays(7));
 }
 
 // --- the countdown ----------------------------------------------------------------------------
@@ -230,6 +243,8 @@ TEST_F(BankAttendanceTest, AFullBankPaysItsClaimOnceThenOneVideo) {
     EXPECT_EQ(UserStorage::Coin(), 305);
     EXPECT_FALSE(Shown(bank->btnAdReward));
     gm->ClosePopupWithoutTween(PopupType::hintStageReward);
+    videos->last();  // the same video reporting again once its reward popup has closed
+    EXPECT_EQ(UserStorage::Coin(), 305);
     bank->OnClick_AD();
     EXPECT_EQ(UserStorage::Coin(), 305) << "one video per claim";
 }
@@ -365,6 +380,7 @@ TEST_F(BankAttendanceTest, TheDaysRewardIsMarkedTakenAsItIsPaidAndPaysOnce) {
     EXPECT_TRUE(Shown(panel->btnRewardReceived));
     EXPECT_FALSE(panel->CanClose());
     gm->ClosePopupWithoutTween(PopupType::attendanceReward);
+    videos->last();  // the same video reporting again once its reward popup has closed
     panel->OnClick_AD();
     EXPECT_EQ(UserStorage::Coin(), day.adRewardCount) << "one video a day";
 
