@@ -45,7 +45,7 @@ struct AppOptions {
 // The names --screen takes, in screen order.
 inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
                                                "pause", "clear",  "daily",        "player-select",
-                                               "lock-info"};
+                                               "lock-info", "bank", "attendance"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

@@ -65,7 +65,7 @@ void GameManager::Init() {
     if (BlockThemeInfos* b = blockThemeInfos.Get()) b->Init();            // 11
     if (GameBlockPool* p = gameBlockPool.Get()) p->Init(GlobalData::BlockTheme());  // 12
     if (SceneChanger* s = sceneChanger.Get()) s->Init();                  // 13
-    AchievementControl::Init();                                           // 14
+    AchievementControl::instance()->Init();                               // 14
     FlurryControl::instance()->Init();                                    // 15
     InitDailyPuzzle();                                                    // 16
     if (BannerCheck* b = bannerCheck.Get()) b->Init();                    // 17

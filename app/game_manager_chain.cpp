@@ -10,6 +10,7 @@
 #include "play/game_controller.h"
 #include "puzzle/table_stage.h"
 #include "rewards/bank_opener.h"
+#include "rewards/panel_bank.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/player_get_checker.h"
 #include "services/notification_control.h"
@@ -68,8 +69,13 @@ void GameManager::HandleBankRewardToReceive(std::function<void()> onEnd) {
         Run(onEnd);
         return;
     }
-    // The bank popup is not built yet; the catalogue's stand-in shows and closes like it.
-    OpenPopup(PopupType::bank, std::move(onEnd));
+    // A claim left pending by an earlier run: the bank shows it and closes at once, no flight.
+    PopupBase* popup = OpenPopup(PopupType::bank, onEnd);
+    if (!popup) {
+        Run(onEnd);  // already open: its close action was dropped
+        return;
+    }
+    if (auto* bank = dynamic_cast<PanelBank*>(popup)) bank->SetCloseMode(PanelBank::CloseMode::noAct);
 }
 
 void GameManager::HandleReview(std::int32_t rewardCount) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/bank_seams.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "platform/audio/audio.h"
@@ -353,9 +354,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
     InstallPlayerSelectSeams();
+    InstallBankSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallBankSeams();
     PlayerStoreAudio::Install(nullptr);
     PlayerStoreLocalization::Install(nullptr);
     ScreensGameManager::Install(nullptr);

@@ -28,6 +28,7 @@
 #include "play/touch_checker.h"
 #include "play/tuning.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/bank_attendance_popups.h"
 #include "rewards/bank_opener.h"
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
@@ -81,6 +82,7 @@ void RegisterPopupBuilders() {
     RegisterPlayerSelectPopups();
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
+    RegisterBankAttendancePopups();
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

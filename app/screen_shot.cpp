@@ -21,6 +21,7 @@
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
 #include "rewards/panel_lock_player_info.h"
+#include "rewards/panel_bank.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -28,6 +29,8 @@
 #include "screens/scene_title.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
+#include "foundation/time_util.h"
+#include "storage/user_storage.h"
 
 namespace korvo_app {
 
@@ -36,7 +39,8 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title" || name == "player-select" || name == "lock-info") return SceneType::title;
+    if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" || name == "attendance")
+        return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -169,6 +173,29 @@ void ScreenShot::ShowCharacterPopup(const std::function<void()>& stepFrame) {
     while (!Opened(lobby, PopupType::lockPlayerInfo)) Step(stepFrame);
 }
 
+// The bank part-way through a period, or the attendance on its third day, over the title.
+void ScreenShot::ShowRewardPopup(const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    const bool bank = screen_ == "bank";
+    const PopupType type = bank ? PopupType::bank : PopupType::attendance;
+    for (int i = 0; i < 8 && lobby.popupControl->GetTopPopupType() != PopupType::none; ++i)
+        lobby.popupControl->Close(lobby.popupControl->GetTopPopupType(), false);
+    if (bank) {
+        UserStorage::SetBankNoFirst(true);
+        UserStorage::SetPerfectNumInTime(6);
+        UserStorage::SetBankCloseDate(
+            TimeUtil::Now().AddDays(2).AddHours(3).ToString(UserStorage::BANK_CLOSE_DATE_FORMAT));
+    } else {
+        UserStorage::SetPlayDays(3);
+        UserStorage::SetAttendanceReward(false);
+        UserStorage::SetAttendanceAdReward(false);
+    }
+    lobby.popupControl->Open(type, {});
+    while (!Opened(lobby, type)) Step(stepFrame);
+    for (int i = 0; i < 30; ++i) Step(stepFrame);
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -186,6 +213,8 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
     stepUntil(SceneType::title, "title");
     if (screen_ == "player-select" || screen_ == "lock-info") {
         ShowCharacterPopup(stepFrame);
+    } else if (screen_ == "bank" || screen_ == "attendance") {
+        ShowRewardPopup(stepFrame);
         return;
     }
     if (target == SceneType::title) return;
@@ -236,6 +265,11 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
     // The clear popup opens at the end of the clear's chain; the shot waits for its opening act
     // (grade, moves, stars) to play out.
     for (;;) {
+        // The first perfect clear opens the coin bank over the clear popup: put away at once.
+        if (auto* bank = dynamic_cast<PanelBank*>(lobby.popupControl->GetOpeningPopup(PopupType::bank))) {
+            bank->SetCloseMode(PanelBank::CloseMode::noAct);
+            lobby.popupControl->Close(PopupType::bank, false);
+        }
         if (Opened(lobby, PopupType::clear) && lobby.popupControl->GetTopPopupType() == PopupType::clear) {
             auto* clear = static_cast<PanelClear*>(lobby.popupControl->GetOpeningPopup(PopupType::clear));
             if (!clear->IsActRunning()) break;

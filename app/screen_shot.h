@@ -6,7 +6,8 @@
 // pause button pressed (pause), or the stage solved by finger drags on the blocks until the clear
 // popup has played its opening act (clear). The character shots open the selection popup from the
 // title's character button (player-select), and over it the lock info of the first character on
-// sale for coins (lock-info).
+// sale for coins (lock-info). The bank and attendance shots open that popup over the title (the
+// bank part-way through a period, the attendance on its third day).
 //
 //   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
 //   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
@@ -55,6 +56,7 @@ private:
     void Solve(const std::function<void()>& stepFrame);
     // The selection popup, and for lock-info the lock-info popup over it.
     void ShowCharacterPopup(const std::function<void()>& stepFrame);
+    void ShowRewardPopup(const std::function<void()>& stepFrame);
 
     std::string screen_;
     Korvo::ModeType mode_;

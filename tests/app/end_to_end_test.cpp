@@ -71,12 +71,21 @@ protected:
             shownOnTheWay.push_back(top);
             if (top == PopupType::hintStageReward) {
                 TapPopup(top, "Frame/BtnOK");
+            } else if (top == PopupType::bank && !Shown(top, "Frame/BtnClose")) {
+                // A full bank: its gauge fills, then the claim (its reward popup comes next).
+                StepFor(2.0);
+                TapPopup(top, "Frame/BtnReward");
             } else {
                 TapPopup(top, "Frame/BtnClose");
             }
             if (testing::Test::HasFatalFailure()) return;
         }
         FAIL() << "the clear popup never came to the top";
+    }
+
+    bool Shown(PopupType t, std::string_view path) {
+        Node* n = Find(Popups().GetPopup(t)->node(), path);
+        return n && n->ActiveInHierarchy();
     }
 
     // Plays the stage on screen to its clear popup.

@@ -29,6 +29,7 @@
 #include "puzzle/table_puzzle.h"
 #include "puzzle/table_stage.h"
 #include "puzzledb/puzzledb_fixture.h"
+#include "rewards/bank_attendance_popups.h"
 #include "rewards/bank_opener.h"
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
@@ -146,6 +147,7 @@ protected:
         RegisterPlayerSelectPopups();
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
+        RegisterBankAttendancePopups();
     }
 
     ~GameManagerTest() override {

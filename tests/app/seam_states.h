@@ -40,14 +40,13 @@ inline std::vector<std::pair<const char*, bool>> GameManagerSeamStates() {
         State<DailyPausePanel>("DailyPausePanel"),
         State<DailyClearPanel>("DailyClearPanel"),
         State<DailyRewardPanel>("DailyRewardPanel"),
+        State<ClearPopupServices>("ClearPopupServices"),  // the bank button; the rest still quiet
     };
 }
 
 // Quiet until the rewards they belong to are built.
 inline std::vector<std::pair<const char*, bool>> StandInSeamStates() {
-    return {
-        State<ClearPopupServices>("ClearPopupServices"),
-    };
+    return {};
 }
 
 }  // namespace app_test
