@@ -4,7 +4,7 @@
 // store commit, then just before its second, and so on, and once more after its last; after
 // every kill the game's store is started again on the folder and a check looks at what is there.
 //
-//   testing_support::ForEachKillPoint(folder.path(),
+//   const int commits = testing_support::ForEachKillPoint(folder.path(),
 //       [] { ClaimTheGift(); },                                  // in the child
 //       [&](const testing_support::KillPoint& at) {              // in the test's process
 //           const std::int32_t coins = UserStorage::Coin();
@@ -21,13 +21,18 @@
 //    killed just before commit k + 1 (k commits landed); k = C: killed after the scenario ended,
 //    without any clean-up. The child starts with the test's process state as it was at the
 //    call (fakes, seams, settings); nothing it does in memory comes back.
-//  - The parent starts the store again on the folder (PlayerPrefs reopened, the tagged store's
-//    cached secrets forgotten) and calls `check` with the kill point. The check may use gtest
-//    assertions, read UserStorage, and run the claim again to see it is not paid twice.
-//  - At the end the folder holds what the last check left there and the store is open on it.
+//  - After each kill a fresh child of the test's process starts the store again on the folder
+//    (PlayerPrefs reopened, the tagged store's cached secrets forgotten) and runs `check` with
+//    the kill point. The check may use gtest assertions (their failures are reported in the
+//    test), read UserStorage, reload tables from the store and run the claim again to see it is
+//    not paid twice: whatever it changes in memory stays in its child, so every kill point
+//    starts from the same process state.
+//  - At the end the folder holds what the last check left there, and the test's process has
+//    the store open on it. Returns the number of commits the scenario makes (-1 on a failure).
 //
-// The scenario runs in the child, so it must not use gtest assertions (their failures would
-// be lost); a scenario that throws or crashes fails the test. A commit is any durable commit of
+// Neither the scenario nor the check may leave threads of their own running across the call;
+// a scenario that throws or crashes, or a check that crashes, fails the test. The scenario's
+// gtest assertions are not reported: check in `check`. A commit is any durable commit of
 // values by the preference store (PreferenceStore::SetCommitObserverForTesting): a set or
 // delete outside a StoreTransaction, or the end of the outermost StoreTransaction.
 #include <gtest/gtest.h>
@@ -128,8 +133,64 @@ inline void StartStoreAgain(const std::filesystem::path& folder) {
     EncryptedPlayerPrefs::ResetForTesting();
 }
 
-inline void ForEachKillPoint(const std::filesystem::path& folder, const std::function<void()>& scenario,
-                             const std::function<void(const KillPoint&)>& check) {
+namespace kill_harness_detail {
+
+// Sends every gtest failure of the check's child to the test's process: file, line, message.
+class FailureForwarder : public ::testing::EmptyTestEventListener {
+public:
+    explicit FailureForwarder(int fd) : fd_(fd) {}
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed()) return;
+        std::string record = std::string(result.file_name() ? result.file_name() : "") + '\n' +
+                             std::to_string(result.line_number()) + '\n' + result.message() + '\0';
+        for (std::size_t at = 0; at < record.size();) {
+            const ssize_t n = write(fd_, record.data() + at, record.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+inline void RunCheck(const std::filesystem::path& folder, const std::function<void(const KillPoint&)>& check,
+                     const KillPoint& at) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0) << "fork failed";
+    if (pid == 0) {
+        close(fds[0]);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailureForwarder(fds[1]));
+        StartStoreAgain(folder);
+        check(at);
+        platform::PlayerPrefs::UseFolder(folder);  // closed cleanly
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string records;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) records.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    for (std::size_t start = 0; start < records.size();) {
+        std::size_t end = records.find('\0', start);
+        if (end == std::string::npos) end = records.size();
+        const std::string record = records.substr(start, end - start);
+        start = end + 1;
+        const std::size_t a = record.find('\n'), b = record.find('\n', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        ADD_FAILURE_AT(record.substr(0, a).c_str(), std::stoi(record.substr(a + 1, b - a - 1))) << record.substr(b + 1);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check crashed (status " << status << "), " << at;
+}
+
+}  // namespace kill_harness_detail
+
+inline int ForEachKillPoint(const std::filesystem::path& folder, const std::function<void()>& scenario,
+                            const std::function<void(const KillPoint&)>& check) {
     namespace detail = kill_harness_detail;
     platform::PlayerPrefs::UseFolder(folder);  // closed: the children open their own
     TempFolder start;
@@ -137,23 +198,30 @@ inline void ForEachKillPoint(const std::filesystem::path& folder, const std::fun
 
     int total = -1;
     std::string error;
-    ASSERT_TRUE(detail::RunChild(scenario, 0, &total, &error)) << error;
-    ASSERT_GE(total, 0) << "the scenario's child was killed before its end";
+    if (!detail::RunChild(scenario, 0, &total, &error)) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    if (total < 0) {
+        ADD_FAILURE() << "the scenario's child was killed before its end";
+        return -1;
+    }
     for (int landed = 0; landed <= total; ++landed) {
         detail::CopyFolder(start / "data", folder);
         int commits = -1;
-        ASSERT_TRUE(detail::RunChild(scenario, landed < total ? landed + 1 : 0, &commits, &error)) << error;
-        if (landed == total) {
-            ASSERT_EQ(commits, total) << "the scenario made another number of commits on a second run";
-        } else {
-            ASSERT_EQ(commits, -1) << "the scenario made only " << commits << " commits on a second run, not " << total;
+        if (!detail::RunChild(scenario, landed < total ? landed + 1 : 0, &commits, &error)) {
+            ADD_FAILURE() << error;
+            return -1;
         }
-        StartStoreAgain(folder);
-        check(KillPoint{landed, total});
-        platform::PlayerPrefs::UseFolder(folder);
-        if (::testing::Test::HasFatalFailure()) return;
+        if (landed == total ? commits != total : commits != -1) {
+            ADD_FAILURE() << "the scenario made another number of commits on a second run than its first " << total;
+            return -1;
+        }
+        detail::RunCheck(folder, check, KillPoint{landed, total});
+        if (::testing::Test::HasFatalFailure()) return -1;
     }
     StartStoreAgain(folder);
+    return total;
 }
 
 }  // namespace testing_support
