@@ -156,6 +156,50 @@ TEST_F(StoreGroupTest, ProcessKilledInsideAGroupLeavesNoneOfIt) {
     EXPECT_EQ(store.Keys(), Keys{"coins"});
 }
 
+// A damaged file found while a group is open: the group goes, the file is recovered with the
+// values from before the group (a carried value too), and the store takes writes again once the
+// group has ended.
+TEST_F(StoreGroupTest, DamageFoundInsideAGroupDropsItBeforeTheRecovery) {
+    {
+        // More data than the page cache holds, so that reads go back to the file.
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder.path()));
+        std::vector<PreferenceStore::Entry> entries;
+        for (int i = 0; i < 3000; ++i) entries.push_back({"key" + std::to_string(i), std::string(1000, 'q')});
+        ASSERT_TRUE(store.SetBatch(entries));
+        ASSERT_TRUE(store.SetString("id", "before"));
+    }
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder.path()));
+    store.CarryAcrossRecovery("id");
+    ASSERT_TRUE(store.BeginGroup());
+    EXPECT_TRUE(store.SetString("id", "inside"));
+    EXPECT_TRUE(store.SetInt("granted", 1));
+    {
+        std::string bytes = testing_support::ReadBytes(File());
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
+        std::FILE* f = std::fopen(File().c_str(), "r+b");  // same file, same inode
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    LogCapture log;
+    for (int i = 0; i < 3000 && !log.Contains("damaged"); i += 97) store.GetString("key" + std::to_string(i));
+    ASSERT_TRUE(log.Contains("damaged", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("rolled back", platform::LogLevel::Error));
+    EXPECT_FALSE(store.SetInt("more", 1));
+    EXPECT_FALSE(store.EndGroup(true));
+    EXPECT_FALSE(store.HasKey("granted"));
+    EXPECT_EQ(store.GetString("id"), "before");
+    EXPECT_TRUE(store.SetInt("after", 1));
+    store.Close();
+    ASSERT_TRUE(store.Open(folder.path()));
+    EXPECT_EQ(store.GetString("id"), "before");
+    EXPECT_EQ(store.GetInt("after", -1), 1);
+    EXPECT_FALSE(store.HasKey("granted"));
+    EXPECT_FALSE(store.HasKey("more"));
+}
+
 // StoreTransaction over the game's store: committed when the outermost scope ends, rolled back
 // when an exception leaves it.
 TEST_F(StoreGroupTest, StoreTransactionCommitsAtItsEndAndRollsBackOnAnException) {
