@@ -200,6 +200,25 @@ TEST_F(StoreGroupTest, DamageFoundInsideAGroupDropsItBeforeTheRecovery) {
     EXPECT_FALSE(store.HasKey("more"));
 }
 
+// In memory only, a group still keeps or drops its writes together, and its end says it was
+// not stored.
+TEST_F(StoreGroupTest, InMemoryAGroupStillEndsWhole) {
+    const auto blocked = folder / "plain-file";
+    testing_support::WriteBytes(blocked, "x");  // a file where the folder should be
+    PreferenceStore store;
+    ASSERT_FALSE(store.Open(blocked));
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        ASSERT_TRUE(store.BeginGroup());
+        EXPECT_FALSE(store.SetInt("coins", 5)) << "not stored";
+        EXPECT_FALSE(store.SetInt("claimed", 1));
+        EXPECT_EQ(store.GetInt("coins"), 5);
+        EXPECT_FALSE(store.EndGroup(commit));
+        EXPECT_EQ(store.GetInt("coins", -1), commit ? 5 : -1);
+        EXPECT_EQ(store.GetInt("claimed", -1), commit ? 1 : -1);
+    }
+}
+
 // StoreTransaction over the game's store: committed when the outermost scope ends, rolled back
 // when an exception leaves it.
 TEST_F(StoreGroupTest, StoreTransactionCommitsAtItsEndAndRollsBackOnAnException) {
