@@ -85,7 +85,8 @@ public:
     // recovered. EndGroup(false), at any depth, rolls the whole group back.
     // The carried values go back to what they were when the group began whenever it is rolled
     // back. In memory only (a failed Open), groups still commit or roll back together, and
-    // EndGroup answers false as every set does. Close or Open inside a group drops it.
+    // EndGroup answers false as every set does. Close or Open inside a group drops it. A group
+    // belongs to the store, not to a thread: while it is open every write joins it.
     // BeginGroup answers false when the group cannot take writes.
     bool BeginGroup();
     // True when the group ended here (outermost) was stored durably, or, for an inner one,
