@@ -1,6 +1,7 @@
 #include "play/game_controller.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "puzzle/table_stage.h"
 #include "shared/constants.h"
 #include "shared/enum_names.h"
+#include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameClearResult;
@@ -32,6 +34,13 @@ bool IsLevel(ModeType mode) { return GameModeControl::IsLevelMode(mode); }
 std::int32_t StartId(ModeType mode) { return TablePuzzle::instance()->GetStartStageId(mode); }
 std::int32_t EndId(ModeType mode) { return TablePuzzle::instance()->GetEndStageID(mode); }
 bool Locked(ModeType mode, std::int32_t stage) { return TableStage::instance()->IsLocked(mode, stage); }
+
+// A balance plus a reward, held at the largest balance.
+std::int32_t SaturatingAdd(std::int32_t balance, std::int64_t reward) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
+    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                          : static_cast<std::int32_t>(sum);
+}
 
 }  // namespace
 
@@ -99,6 +108,7 @@ void GameController::SetEnterAct() {
     const std::int32_t stage = GlobalData::CurStageID();
     const std::int32_t reward = TablePuzzle::instance()->GetRewardNum(mode, stage);
     canReceiveReward = reward != 0 && !TableStage::instance()->IsCleared(mode, stage);
+    clearReward = 0;
     if (canReceiveReward) StageGameManager::Current()->OpenPopup(PopupType::rewardStageEnter);
 }
 
@@ -267,24 +277,36 @@ void GameController::OnClickReplayOfPopup() {
 void GameController::UpdateClearRecord() {
     clearResult = CalcClearResult();
     clearStarNum = StarsOf(clearResult);
+    // The clear marks the stage's first-clear reward taken, so the reward is credited in the
+    // same store step: a game killed in between neither loses it nor pays it twice. The reward
+    // popup of the after-clear chain only shows it.
+    StoreTransaction clear;
     const std::int32_t before = UserStorage::TotalStar();
     TableStage::instance()->SetStageClear(Mode(), GlobalData::CurStageID(), clearStarNum, TotalMove(), clearResult);
     addedStarNum = UserStorage::TotalStar() - before;
     UserStorage::SetStarForReward(UserStorage::StarForReward() + addedStarNum);
+    clearReward = canReceiveReward ? TablePuzzle::instance()->GetRewardNum(Mode(), GlobalData::CurStageID()) : 0;
+    canReceiveReward = false;
+    if (clearReward > 0) UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), clearReward));
+    if (clearReward < 0) UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), -static_cast<std::int64_t>(clearReward)));
 }
 
 void GameController::HandleClearStage(GameClearResult result) { StageGameManager::Current()->HandleClearStage(result); }
 
 void GameController::HandleRewardStageClearAct(std::function<void()> onEnd) {
-    const std::int32_t reward = TablePuzzle::instance()->GetRewardNum(Mode(), GlobalData::CurStageID());
-    if (!canReceiveReward || reward == 0 || !StageGameManager::Current()->OpenPopup(PopupType::hintStageReward, onEnd)) {
+    // Credited with the clear (UpdateClearRecord); shown here once.
+    const std::int32_t reward = clearReward;
+    clearReward = 0;
+    if (reward == 0 || !StageGameManager::Current()->OpenPopup(PopupType::hintStageReward, onEnd)) {
         if (onEnd) onEnd();
         return;
     }
     if (reward < 0) {
-        StageHintRewardPanel::Current()->Set(Korvo::PuzzleRewardType::Coin, -reward, StageHintRewardPanel::Mode::Bonus);
+        StageHintRewardPanel::Current()->ShowCredited(Korvo::PuzzleRewardType::Coin, -reward,
+                                                      StageHintRewardPanel::Mode::Bonus);
     } else {
-        StageHintRewardPanel::Current()->Set(Korvo::PuzzleRewardType::Hint, reward, StageHintRewardPanel::Mode::Bonus);
+        StageHintRewardPanel::Current()->ShowCredited(Korvo::PuzzleRewardType::Hint, reward,
+                                                      StageHintRewardPanel::Mode::Bonus);
     }
 }
 

@@ -34,6 +34,9 @@ public:
     std::int32_t clearStarNum = 0;   // stars of the last clear
     std::int32_t addedStarNum = 0;   // what the last clear added to the player's total
     bool canReceiveReward = false;   // the stage's reward is still to be given
+    // The first-clear reward the last clear credited, in the table's sign (hints above 0,
+    // coins below); 0: none.
+    std::int32_t clearReward = 0;
     bool noClearedStage = false;     // the stage had never been cleared when it was set up
 
     // The mode's last stage id.

@@ -40,6 +40,7 @@ public:
 class QuietStageHintRewardPanel final : public StageHintRewardPanel {
 public:
     void Set(Korvo::PuzzleRewardType, std::int32_t, Mode) override {}
+    void ShowCredited(Korvo::PuzzleRewardType, std::int32_t, Mode) override {}
 };
 
 class QuietStageClearPanel final : public StageClearPanel {

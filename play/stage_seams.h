@@ -107,6 +107,8 @@ public:
     enum class Mode : std::int32_t { Normal = 0, Bonus = 1 };
     virtual ~StageHintRewardPanel() = default;
     virtual void Set(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) = 0;
+    // Shows a reward the caller has already credited (with the claim that marks it taken).
+    virtual void ShowCredited(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) = 0;
 
     static std::shared_ptr<StageHintRewardPanel> Current();
     static bool IsInstalled();

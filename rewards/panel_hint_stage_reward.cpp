@@ -71,6 +71,10 @@ void HintStageRewardStageSeam::Set(PuzzleRewardType type, std::int32_t value, Mo
     if (PanelHintStageReward* panel = OpenRewardPanel()) panel->Set(type, value);
 }
 
+void HintStageRewardStageSeam::ShowCredited(PuzzleRewardType type, std::int32_t value, Mode) {
+    if (PanelHintStageReward* panel = OpenRewardPanel()) panel->ShowCredited(type, value);
+}
+
 void HintStageRewardDailySeam::SetDailyReward(PuzzleRewardType type, std::int32_t value, std::int32_t) {
     if (PanelHintStageReward* panel = OpenRewardPanel()) panel->Set(type, value);
 }

@@ -57,6 +57,7 @@ public:
 class HintStageRewardStageSeam final : public StageHintRewardPanel {
 public:
     void Set(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) override;
+    void ShowCredited(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) override;
 };
 
 // The same for the daily puzzle's rewards.

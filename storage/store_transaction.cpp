@@ -1,10 +1,20 @@
 #include "storage/store_transaction.h"
 
-// The grouping of writes is not in the preference store yet: each write still commits on its
-// own.
-StoreTransaction::StoreTransaction() { ++Depth(); }
+#include <exception>
 
-StoreTransaction::~StoreTransaction() { --Depth(); }
+#include "platform/engine/preference_store.h"
+
+// The grouping itself lives in the preference store, which nests groups as these nest.
+StoreTransaction::StoreTransaction() : exceptionsAtStart_(std::uncaught_exceptions()) {
+    ++Depth();
+    platform::PlayerPrefs::Store().BeginGroup();
+}
+
+StoreTransaction::~StoreTransaction() {
+    const bool unwinding = std::uncaught_exceptions() > exceptionsAtStart_;
+    platform::PlayerPrefs::Store().EndGroup(!unwinding);
+    --Depth();
+}
 
 bool StoreTransaction::Active() { return Depth() > 0; }
 

@@ -12,7 +12,11 @@
 //   }   // committed here
 //
 // Reads inside the transaction see its writes. Transactions nest; only the outermost commits.
-// Main thread only.
+// A write that fails inside rolls the whole transaction back at once (logged); its later writes
+// do nothing and their setters answer false. An exception leaving any level of the scope rolls
+// the whole transaction back too: a claim cut off half-way (credited but not marked, or marked
+// but not credited) must not be stored, while the state from before it can simply be claimed
+// again. Main thread only; the store's folder must not change while a transaction lives.
 class StoreTransaction {
 public:
     StoreTransaction();
@@ -25,4 +29,5 @@ public:
 
 private:
     static int& Depth();
+    int exceptionsAtStart_;
 };

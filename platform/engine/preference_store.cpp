@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kTag = "[PreferenceStore] ";
 
+PreferenceStore::CommitObserver gCommitObserver = nullptr;
+
 // The value column has no declared type, so each value keeps the storage class it was
 // bound with: TEXT for text, INTEGER for ints, REAL for floats (NULL for a NaN float).
 constexpr const char* kCreateSql =
@@ -170,6 +172,7 @@ PreferenceStore::~PreferenceStore() { Close(); }
 
 bool PreferenceStore::Open(const std::filesystem::path& folder, std::string_view fileName) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (groupDepth_ > 0) DropGroupLocked("the store was opened again");
     CloseLocked();
     for (auto& [key, value] : carried_) value.reset();  // values of another file
     std::error_code ec;
@@ -211,6 +214,7 @@ void PreferenceStore::RefreshCarriedLocked() {
 
 void PreferenceStore::Close() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (groupDepth_ > 0) DropGroupLocked("the store was closed");
     CloseLocked();
 }
 
@@ -330,6 +334,7 @@ bool PreferenceStore::FillFreshStoreLocked(std::vector<Entry> rows, std::string*
     int code = SQLITE_OK;
     bool ok = RunLocked(kBegin, &code);
     for (std::size_t i = 0; ok && i < rows.size(); ++i) ok = WriteEntryLocked(rows[i], &code);
+    if (ok) NotifyCommitLocked();
     if (ok) ok = RunLocked(kCommit, &code);
     if (!ok) {
         *error = ErrorText(db_, code);
@@ -356,7 +361,9 @@ bool PreferenceStore::RecoverAfterLocked(int code, bool retried, std::string_vie
         Log::Error(std::string(kTag) + std::string(operation) + " failed: " + ErrorText(db_, code));
         return false;
     }
-    // The file went bad while open: move it aside and carry on with a fresh one.
+    // The file went bad while open: move it aside and carry on with a fresh one. An open group
+    // goes with the connection; the fresh store gets the values from before it.
+    if (groupDepth_ > 0 && !groupFailed_) DropGroupLocked("the preference file was found damaged");
     std::filesystem::path file = file_;
     KeepLogOnClose(db_);
     CloseLocked();
@@ -442,6 +449,8 @@ PreferenceStore::Read PreferenceStore::LookupLocked(std::string_view key, int* t
         if (read == Read::Absent) RememberLocked(key, std::nullopt);
         if (read == Read::Found && value != nullptr && *type >= 0) RememberLocked(key, *value);
         if (read != Read::Failed) return read;
+        if (groupDepth_ > 0 && !groupFailed_ && sqlite3_get_autocommit(db_))
+            DropGroupLocked("a read failed and took the group's transaction with it");
         if (!RecoverAfterLocked(code, attempt > 0, "read of \"" + std::string(key) + "\"")) break;
     }
     return Read::Absent;
@@ -505,58 +514,142 @@ bool PreferenceStore::SetFloat(std::string_view key, float value) {
 bool PreferenceStore::SetBatch(std::span<const Entry> entries) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (entries.empty()) return true;
+    const bool ok = WriteLocked("write of \"" + entries[0].key + "\"", entries.size() > 1, [&](int* code) {
+        for (const Entry& entry : entries)
+            if (!WriteEntryLocked(entry, code)) return false;
+        return true;
+    });
+    if (!ok) return false;
+    for (const Entry& entry : entries) RememberLocked(entry.key, entry.value);
+    if (persistent_) return true;
+    Log::Error(std::string(kTag) + "write of \"" + entries[0].key +
+               "\" kept in memory only: the preference file cannot be used");
+    return false;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool ok = WriteLocked("delete of \"" + std::string(key) + "\"", false, [&](int* code) {
+        sqlite3_bind_text(stmts_[kDelete], 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        return RunLocked(kDelete, code);
+    });
+    if (ok) RememberLocked(key, std::nullopt);
+    return ok;
+}
+
+bool PreferenceStore::DeleteAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool ok = WriteLocked("delete all", false, [&](int* code) { return RunLocked(kDeleteAll, code); });
+    if (ok)
+        for (auto& [carriedKey, value] : carried_) value.reset();
+    return ok;
+}
+
+template <typename Write>
+bool PreferenceStore::WriteLocked(std::string_view operation, bool several, Write&& write) {
+    if (groupDepth_ > 0) {
+        if (groupFailed_ || db_ == nullptr) {
+            Log::Error(std::string(kTag) + std::string(operation) +
+                       " not done: its group of writes failed before it and was rolled back");
+            return false;
+        }
+        int code = SQLITE_OK;
+        if (write(&code)) return true;
+        const std::string failure = std::string(operation) + " failed (" + ErrorText(db_, code) + ")";
+        DropGroupLocked(failure);
+        // A damaged file is recovered now, with the values from before the group.
+        if (IsDamage(code)) RecoverAfterLocked(code, false, operation);
+        return false;
+    }
     for (int attempt = 0; db_ != nullptr; ++attempt) {
         int code = SQLITE_OK;
         bool ok;
-        if (entries.size() == 1) {
-            ok = WriteEntryLocked(entries[0], &code);
+        if (!several) {
+            NotifyCommitLocked();
+            ok = write(&code);
         } else {
             ok = RunLocked(kBegin, &code);
-            for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = WriteEntryLocked(entries[i], &code);
+            if (ok) ok = write(&code);
+            if (ok) NotifyCommitLocked();
             if (ok) ok = RunLocked(kCommit, &code);
             if (!ok) {
                 int ignored;
                 if (!sqlite3_get_autocommit(db_)) RunLocked(kRollback, &ignored);
             }
         }
-        if (ok) {
-            for (const Entry& entry : entries) RememberLocked(entry.key, entry.value);
-            if (persistent_) return true;
-            Log::Error(std::string(kTag) + "write of \"" + entries[0].key +
-                       "\" kept in memory only: the preference file cannot be used");
-            return false;
-        }
-        if (!RecoverAfterLocked(code, attempt > 0, "write of \"" + entries[0].key + "\"")) break;
+        if (ok) return true;
+        if (!RecoverAfterLocked(code, attempt > 0, operation)) break;
     }
     return false;
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) {
+bool PreferenceStore::BeginGroup() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int attempt = 0; db_ != nullptr; ++attempt) {
-        sqlite3_bind_text(stmts_[kDelete], 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        int code = SQLITE_OK;
-        if (RunLocked(kDelete, &code)) {
-            RememberLocked(key, std::nullopt);
-            return true;
-        }
-        if (!RecoverAfterLocked(code, attempt > 0, "delete of \"" + std::string(key) + "\"")) break;
+    if (groupDepth_ > 0) {
+        ++groupDepth_;
+        return !groupFailed_;
     }
+    carriedAtGroupStart_ = carried_;
+    int code = SQLITE_OK;
+    bool begun = db_ != nullptr && RunLocked(kBegin, &code);
+    // A file found damaged here is recovered before anything joins the group.
+    if (!begun && db_ != nullptr && RecoverAfterLocked(code, false, "start of a group of writes")) {
+        carriedAtGroupStart_ = carried_;
+        begun = db_ != nullptr && RunLocked(kBegin, &code);
+    }
+    groupDepth_ = 1;
+    groupFailed_ = !begun;
+    if (!begun)
+        Log::Error(std::string(kTag) + "cannot start a group of writes" +
+                   (db_ != nullptr ? ": " + ErrorText(db_, code) : std::string(": the store is not open")) +
+                   "; its writes are not done");
+    return begun;
+}
+
+bool PreferenceStore::EndGroup(bool commit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (groupDepth_ == 0) return false;
+    if (!commit && !groupFailed_) DropGroupLocked("it was abandoned before its end");
+    if (--groupDepth_ > 0) return !groupFailed_;
+    const bool failed = groupFailed_;
+    groupFailed_ = false;
+    if (failed || db_ == nullptr) return false;
+    NotifyCommitLocked();
+    int code = SQLITE_OK;
+    if (RunLocked(kCommit, &code)) {
+        carriedAtGroupStart_.clear();
+        return persistent_;
+    }
+    DropGroupLocked("its commit failed (" + ErrorText(db_, code) + ")");
+    if (IsDamage(code)) RecoverAfterLocked(code, false, "commit of a group of writes");
+    groupFailed_ = false;
     return false;
 }
 
-bool PreferenceStore::DeleteAll() {
+bool PreferenceStore::InGroup() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int attempt = 0; db_ != nullptr; ++attempt) {
-        int code = SQLITE_OK;
-        if (RunLocked(kDeleteAll, &code)) {
-            for (auto& [carriedKey, value] : carried_) value.reset();
-            return true;
-        }
-        if (!RecoverAfterLocked(code, attempt > 0, "delete all")) break;
-    }
-    return false;
+    return groupDepth_ > 0;
 }
+
+void PreferenceStore::DropGroupLocked(std::string_view why) {
+    groupFailed_ = true;
+    if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
+        int code = SQLITE_OK;
+        RunLocked(kRollback, &code);
+    }
+    for (auto& [key, value] : carried_) {
+        auto before = std::find_if(carriedAtGroupStart_.begin(), carriedAtGroupStart_.end(),
+                                   [&](const auto& c) { return c.first == key; });
+        if (before != carriedAtGroupStart_.end()) value = before->second;
+    }
+    Log::Error(std::string(kTag) + "a group of writes was rolled back, none of it stored: " + std::string(why));
+}
+
+void PreferenceStore::NotifyCommitLocked() const {
+    if (gCommitObserver != nullptr && persistent_) gCommitObserver();
+}
+
+void PreferenceStore::SetCommitObserverForTesting(CommitObserver observer) { gCommitObserver = observer; }
 
 std::vector<std::string> PreferenceStore::Keys() {
     std::lock_guard<std::mutex> lock(mutex_);

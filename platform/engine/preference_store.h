@@ -3,7 +3,9 @@
 // kept in an SQLite file in the user's data folder.
 //
 // Every set is written through and committed durably before it returns (WAL journal,
-// synchronous=FULL), so a process killed right after a set loses nothing. Reading a key
+// synchronous=FULL), so a process killed right after a set loses nothing. Writes made between
+// BeginGroup and the matching EndGroup instead join one SQLite transaction that the outermost
+// EndGroup commits: a process killed before that leaves none of them in the file. Reading a key
 // with the getter of another type answers the caller's default. A damaged file (found at
 // open or while open) is moved aside under a ".corrupt" name and replaced by a fresh store
 // that gets every row still readable from it; the log says what was lost (keys and counts,
@@ -74,6 +76,30 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // Groups of writes. Every set and delete between BeginGroup and the matching EndGroup joins
+    // one transaction; reads in between see its writes. Groups nest: an inner one joins the
+    // outer, and only the outermost EndGroup(true) commits, in one durable step.
+    // A write that fails inside a group rolls the whole group back at once (logged); the
+    // group's later writes do nothing and answer false, and its EndGroup answers false. So does
+    // a damaged file found while the group is open: the group is dropped before the file is
+    // recovered. EndGroup(false), at any depth, rolls the whole group back.
+    // The carried values go back to what they were when the group began whenever it is rolled
+    // back. In memory only (a failed Open), groups still commit or roll back together, and
+    // EndGroup answers false as every set does. Close or Open inside a group drops it. A group
+    // belongs to the store, not to a thread: while it is open every write joins it.
+    // BeginGroup answers false when the group cannot take writes.
+    bool BeginGroup();
+    // True when the group ended here (outermost) was stored durably, or, for an inner one,
+    // when the group has not failed so far.
+    bool EndGroup(bool commit);
+    bool InGroup() const;
+
+    // Tests only: called just before each durable commit of values (a set, a batch, a delete,
+    // a group's commit, a recovered file's refill), in the thread that writes, while the store
+    // is locked. A kill test stops the process there. Unset (null) in the product.
+    using CommitObserver = void (*)();
+    static void SetCommitObserverForTesting(CommitObserver observer);
+
     // The keys held, in key order (diagnostics and tests).
     std::vector<std::string> Keys();
 
@@ -102,6 +128,15 @@ private:
     // retry the operation); any other failure, or a failure of the retry, is logged (false).
     bool RecoverAfterLocked(int code, bool retried, std::string_view operation);
     bool WriteEntryLocked(const Entry& entry, int* code);
+    // Runs `write` (its statements answer through `code`): inside a group it joins the group's
+    // transaction, and a failure drops the group; outside, `write` is committed durably on its
+    // own (in a transaction of its own when `several`), retried once after a recovery.
+    template <typename Write>
+    bool WriteLocked(std::string_view operation, bool several, Write&& write);
+    // The open group can take no more writes: its transaction is rolled back (when still open)
+    // and the carried values are those from its start.
+    void DropGroupLocked(std::string_view why);
+    void NotifyCommitLocked() const;
     bool RunLocked(Stmt stmt, int* code);
     // `type` is a PrefType, or -1 for a row that no getter can read.
     Read ReadLocked(std::string_view key, int* type, Value* value, int* code);
@@ -115,6 +150,10 @@ private:
     bool persistent_ = false;
     // The carried keys and the value last seen under each.
     std::vector<std::pair<std::string, std::optional<Value>>> carried_;
+    // The open group: its depth, whether it failed, and the carried values at its start.
+    int groupDepth_ = 0;
+    bool groupFailed_ = false;
+    std::vector<std::pair<std::string, std::optional<Value>>> carriedAtGroupStart_;
 };
 
 // The game's preference store: static calls over one store in the data folder, opened on

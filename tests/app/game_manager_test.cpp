@@ -252,7 +252,8 @@ TEST_F(ChainTest, TheDailyChainHasNoLevelReviewWheelOrBank) {
     EXPECT_EQ(UserStorage::StarForReward(), 40);
 }
 
-TEST_F(ChainTest, TheStageRewardIsCreditedWhenThePopupShows) {
+// The clear record credits the stage's reward; the after-clear chain's popup shows it.
+TEST_F(ChainTest, TheStageRewardIsCreditedWithTheClearAndShownByThePopup) {
     // Beginner stages with a table reward: the first one found.
     std::int32_t stage = 0, reward = 0;
     const std::int32_t end = TablePuzzle::instance()->GetEndStageID(ModeType::beginner);
@@ -266,13 +267,19 @@ TEST_F(ChainTest, TheStageRewardIsCreditedWhenThePopupShows) {
     controller->canReceiveReward = true;
     const std::int32_t hints = UserStorage::Hint(), coins = UserStorage::Coin();
 
-    gm->HandleClearStage(GameClearResult::good);
-    ASSERT_TRUE(IsOpen(PopupType::hintStageReward));
+    controller->UpdateClearRecord();
     if (reward > 0) {
         EXPECT_EQ(UserStorage::Hint(), hints + reward);
     } else {
         EXPECT_EQ(UserStorage::Coin(), coins - reward);
     }
+    gm->HandleClearStage(GameClearResult::good);
+    ASSERT_TRUE(IsOpen(PopupType::hintStageReward));
+    auto* shown = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->amount, reward > 0 ? reward : -reward);
+    EXPECT_EQ(UserStorage::Hint() + UserStorage::Coin(), hints + coins + (reward > 0 ? reward : -reward))
+        << "showing pays nothing more";
     EXPECT_FALSE(IsOpen(PopupType::clear));
     auto* panel = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(panel, nullptr);

@@ -3,10 +3,13 @@
 // engine's random source, counts, and pays the stage controller exactly once, whether the timer,
 // a long stalled frame or the skip button ends the act.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game_manager_fixture.h"
+#include "platform/engine/preference_store.h"
+#include "support/kill_harness.h"
 #include "platform/engine/engine_random.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -210,6 +213,33 @@ TEST_F(RewardPopupsTest, ANewOpeningDrawsAgainAndPaysAgain) {
     RunFor(PanelMoveReward::ACT_DURATION + 0.1);
     EXPECT_EQ(paid, (std::vector<std::int32_t>{2, 9}));
     EXPECT_EQ(controller->TotalMove(), 9);
+}
+
+// The move reward is paid into the stage being played, never into the store: a game killed
+// anywhere in the act starts again with the store exactly as it was, so nothing of it can be
+// paid twice or kept half-way.
+TEST_F(RewardPopupsTest, AKilledMoveRewardLeavesTheStoreAsItWas) {
+    auto contents = [] {
+        platform::PreferenceStore& store = platform::PlayerPrefs::Store();
+        std::vector<std::string> rows;
+        for (const std::string& key : store.Keys())
+            rows.push_back(key + "=" + store.GetString(key, "?") + "|" + std::to_string(store.GetInt(key, -7)));
+        return rows;
+    };
+    const std::vector<std::string> before = contents();
+    const std::filesystem::path prefs = platform::PlayerPrefs::Store().FilePath().parent_path();
+    random->next = 65;  // 30 %
+    const int commits = testing_support::ForEachKillPoint(
+        prefs,
+        [this] {
+            if (TryMoveReward(17) == nullptr) throw std::runtime_error("no move-reward popup");
+            engine.Step(5.0);  // one long stalled frame ends the act
+            engine.Step();
+            if (paid != std::vector<std::int32_t>{5}) throw std::runtime_error("not paid once");
+            gm->ClosePopupWithoutTween(PopupType::moveReward);
+        },
+        [&](const testing_support::KillPoint& at) { EXPECT_EQ(contents(), before) << at; });
+    EXPECT_EQ(commits, 0);
 }
 
 TEST_F(RewardPopupsTest, TheLevelUpPopupShowsTheLevelItIsGiven) {

@@ -9,6 +9,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "play_fixture.h"
+#include "platform/engine/preference_store.h"
+#include "support/kill_harness.h"
 #include "shared/constants.h"
 
 namespace play_test {
@@ -78,8 +80,12 @@ public:
         std::int32_t amount;
         Mode mode;
     };
-    std::vector<Call> calls;
+    std::vector<Call> calls;      // Set: to be credited by the popup
+    std::vector<Call> shownCalls;  // ShowCredited: credited by the caller
     void Set(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) override { calls.push_back({type, amount, mode}); }
+    void ShowCredited(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode) override {
+        shownCalls.push_back({type, amount, mode});
+    }
 };
 
 class RecordingClear : public StageClearPanel {
@@ -465,16 +471,20 @@ TEST_F(LevelTest, StageRewardsByTheirSignAndOnlyOnTheFirstClear) {
         const std::int32_t r = table->GetRewardNum(mode, id);
         SCOPED_TRACE(r);
         lm->opened.clear();
-        reward->calls.clear();
+        reward->shownCalls.clear();
         Enter(mode, id);
         EXPECT_TRUE(lm->Opened(PopupType::rewardStageEnter));
+        const std::int32_t hints = UserStorage::Hint(), coins = UserStorage::Coin();
         ClearWith(50);
+        EXPECT_EQ(UserStorage::Hint() - hints, r > 0 ? r : 0) << "credited with the clear";
+        EXPECT_EQ(UserStorage::Coin() - coins, r < 0 ? -r : 0) << "credited with the clear";
         int ended = 0;
         level->HandleRewardStageClearAct([&] { ++ended; });
-        ASSERT_EQ(reward->calls.size(), 1u);
-        EXPECT_EQ(reward->calls[0].type, r < 0 ? Korvo::PuzzleRewardType::Coin : Korvo::PuzzleRewardType::Hint);
-        EXPECT_EQ(reward->calls[0].amount, r < 0 ? -r : r);
-        EXPECT_EQ(reward->calls[0].mode, StageHintRewardPanel::Mode::Bonus);
+        EXPECT_TRUE(reward->calls.empty()) << "the popup credits nothing more";
+        ASSERT_EQ(reward->shownCalls.size(), 1u);
+        EXPECT_EQ(reward->shownCalls[0].type, r < 0 ? Korvo::PuzzleRewardType::Coin : Korvo::PuzzleRewardType::Hint);
+        EXPECT_EQ(reward->shownCalls[0].amount, r < 0 ? -r : r);
+        EXPECT_EQ(reward->shownCalls[0].mode, StageHintRewardPanel::Mode::Bonus);
         EXPECT_EQ(ended, 0);
         lm->Close(PopupType::hintStageReward);
         EXPECT_EQ(ended, 1);
@@ -486,7 +496,47 @@ TEST_F(LevelTest, StageRewardsByTheirSignAndOnlyOnTheFirstClear) {
         ClearWith(50);
         level->HandleRewardStageClearAct([&] { ++ended; });
         EXPECT_EQ(ended, 2);
-        EXPECT_EQ(reward->calls.size(), 1u);
+        EXPECT_EQ(reward->shownCalls.size(), 1u);
+        EXPECT_EQ(UserStorage::Hint() - hints, r > 0 ? r : 0);
+        EXPECT_EQ(UserStorage::Coin() - coins, r < 0 ? -r : 0);
+    }
+}
+
+// The stage's first-clear reward is credited in the same store step as the clear that marks it
+// taken: killed at any commit of the clear, the game started again has both or neither, and
+// the stage cleared once more pays the reward exactly once in all.
+TEST_F(LevelTest, AStageRewardIsPaidWithItsClearOrNotAtAll) {
+    std::optional<std::pair<ModeType, std::int32_t>> coin, hint;
+    for (ModeType mode : {ModeType::beginner, ModeType::advanced})
+        for (std::int32_t id = Start(mode); id <= End(mode); ++id) {
+            const std::int32_t r = table->GetRewardNum(mode, id);
+            if (r < 0 && !coin) coin = {mode, id};
+            if (r > 0 && !hint) hint = {mode, id};
+        }
+    ASSERT_TRUE(coin && hint) << "the shipped stages carry both kinds of reward";
+    const std::filesystem::path prefs = platform::PlayerPrefs::Store().FilePath().parent_path();
+    for (auto [mode, id] : {*coin, *hint}) {
+        const std::int32_t r = table->GetRewardNum(mode, id);
+        SCOPED_TRACE(r);
+        Enter(mode, id);
+        const std::int32_t hints = UserStorage::Hint(), coins = UserStorage::Coin();
+        const std::int32_t wantHints = r > 0 ? r : 0, wantCoins = r < 0 ? -r : 0;
+        auto clear = [this] {
+            ClearWith(50);
+            level->HandleRewardStageClearAct([] {});
+        };
+        testing_support::ForEachKillPoint(prefs, clear, [&](const testing_support::KillPoint& at) {
+            stages->Set();  // the records as the restarted game reads them
+            const bool cleared = stages->IsCleared(mode, id);
+            if (at.AllLanded()) EXPECT_TRUE(cleared);
+            EXPECT_EQ(UserStorage::Hint() - hints, cleared ? wantHints : 0) << at;
+            EXPECT_EQ(UserStorage::Coin() - coins, cleared ? wantCoins : 0) << at;
+            Enter(mode, id);
+            clear();
+            EXPECT_EQ(UserStorage::Hint() - hints, wantHints) << at << ", cleared again";
+            EXPECT_EQ(UserStorage::Coin() - coins, wantCoins) << at << ", cleared again";
+        });
+        stages->Set();
     }
 }
 
