@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/catalog_seams.h"
 #include "app/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
@@ -350,9 +351,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyPausePanel::Install(std::make_shared<DailyPausePanelFiller>());
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
+    InstallCatalogSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallCatalogSeams();
     PlayerStoreAudio::Install(nullptr);
     PlayerStoreLocalization::Install(nullptr);
     ScreensGameManager::Install(nullptr);

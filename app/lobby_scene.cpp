@@ -34,6 +34,7 @@
 #include "rewards/panel_move_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
@@ -79,6 +80,7 @@ void RegisterPopupBuilders() {
     RegisterHintStageRewardPopup();  // the first-clear reward, which credits what it shows
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
+    RegisterCatalogPopups();  // the character announcement and the daily gift
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

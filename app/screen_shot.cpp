@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/game_manager.h"
 #include "app/lobby_scene.h"
 #include "app/throwaway_data_folder.h"
 #include "platform/engine/camera.h"
@@ -19,6 +20,7 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/panel_player_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -33,7 +35,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "player-reward" || name == "daily-gift") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -150,6 +152,22 @@ void ScreenShot::Solve(const std::function<void()>& stepFrame) {
     }
 }
 
+// The character announcement (the second character when there is one) or the daily gift,
+// over the title.
+void ShowCataloguePopup(const std::string& screen, const std::function<void()>& stepFrame) {
+    LobbyParts& lobby = CurrentLobby();
+    GameManager* gm = GameManager::instance();
+    const bool announcement = screen == "player-reward";
+    const Korvo::PopupType type = announcement ? Korvo::PopupType::playerReward : Korvo::PopupType::subscriptionReward;
+    PopupBase* popup = gm ? gm->OpenPopup(type, [] {}) : nullptr;
+    if (!popup) throw std::runtime_error("--screen: the " + screen + " popup did not open");
+    if (auto* reward = dynamic_cast<PanelPlayerReward*>(popup)) {
+        const std::vector<std::int32_t> ids = gm->GetAllPlayerID();
+        reward->Set(ids.size() > 1 ? ids[1] : ids.front());
+    }
+    for (int i = 0; i < ScreenShot::kMaxFrames && !Opened(lobby, type); ++i) stepFrame();
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -165,6 +183,10 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "player-reward" || screen_ == "daily-gift") {
+        ShowCataloguePopup(screen_, stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();

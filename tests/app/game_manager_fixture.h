@@ -35,6 +35,7 @@
 #include "rewards/panel_move_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_get_checker.h"
+#include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
@@ -144,6 +145,7 @@ protected:
         RegisterHintStageRewardPopup();
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
+        RegisterCatalogPopups();
     }
 
     ~GameManagerTest() override {
