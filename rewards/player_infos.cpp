@@ -141,7 +141,6 @@ std::vector<PlayerInfos::PlayerFixableInfo> PlayerInfos::ReadCatalogue(const Tun
             r.Fail(Place(i, "getType"), "character 1 must be of get type none (owned from the start)");
         CheckRow(r, i, rows[i], rows.size(), limits);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     return rows;
 }
 

@@ -81,8 +81,8 @@ public:
     std::vector<std::int32_t> playerIdListForSubs;
     std::map<Korvo::PlayerGetType, std::string> conditionStrings;
 
-    // Reads and checks the tuning's catalogue: its rows (ids set, sorted by id) and its random
-    // texture; the default character when the tuning has no section.
+    // Reads and checks the tuning's catalogue: its rows (ids set) and its random
+    // texture (rows in file order); the default character when the tuning has no section.
     static std::vector<PlayerFixableInfo> ReadCatalogue(const Tuning& tuning, const StageLimits& limits,
                                                         std::string& randomSprite);
     // The limits of the stage table the game loaded.

@@ -13,6 +13,7 @@
 #include "platform/engine/engine_random.h"
 #include "platform/layout/layout_library.h"
 #include "platform/ui/label.h"
+#include "platform/ui/sprite.h"
 #include "foundation/time_util.h"
 #include "play/tuning.h"
 #include "rewards/catalog_seams.h"
@@ -167,6 +168,13 @@ TEST_F(CatalogTest, WithoutASectionTheGameHasTheOneDefaultCharacter) {
     EXPECT_EQ(gm->GetPlayerOpenEyeSpriteName(0), "");
     EXPECT_EQ(UserStorage::MyPlayers(), (std::vector<std::int32_t>{0}));
     EXPECT_TRUE(gm->GetRewardPlayerIdList().empty());
+    // Its block has its eyes drawn in: the eye sprites are hidden rather than drawn blank.
+    auto* panel = dynamic_cast<PanelPlayerReward*>(gm->OpenPopup(PopupType::playerReward, [] {}));
+    ASSERT_NE(panel, nullptr);
+    panel->Set(0);
+    EXPECT_EQ(panel->texture->TextureName(), "player_default");
+    EXPECT_FALSE(panel->imgEyeOpen->node()->ActiveSelf());
+    EXPECT_FALSE(panel->imgEyeClose->node()->ActiveSelf());
 }
 
 TEST_F(CatalogTest, TheRandomCharacterDrawsAnOwnedOneThroughTheEngineGenerator) {
@@ -279,6 +287,9 @@ TEST_F(CatalogTest, WonCharactersAreAnnouncedOneAtATimeFromTheStoredQueue) {
     EXPECT_TRUE(UserStorage::HasPlayer(2));  // owned as it shows, and out of the queue
     EXPECT_EQ(UserStorage::PlayerGetQueue(), (std::vector<std::int32_t>{3}));
     EXPECT_EQ(first->lblCondition->Text(), "Play 5 games.");
+    EXPECT_EQ(first->texture->TextureName(), "Flonk_003");
+    EXPECT_EQ(first->imgEyeOpen->SpriteName(), "Flonk_Face_Eye_00_Open");
+    EXPECT_TRUE(first->imgEyeOpen->node()->ActiveSelf());
     first->OnClick_Close();  // owned, not selected
     EXPECT_EQ(UserStorage::CurPlayer(), 0);
     EXPECT_TRUE(ends.empty());
