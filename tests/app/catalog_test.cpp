@@ -467,6 +467,13 @@ TEST_F(DailyGiftTest, TheButtonLooksFollowTheNetworkClockAndTheDate) {
     clock->now = clock->today.AddDays(1).AddSeconds(22 * 3600 + 57 * 60 + 55);
     RunFor(0.6);
     EXPECT_EQ(gift->lblRemainTime->Text(), "01:02:05");
+    // One long stalled frame past the due time turns the look to due.
+    clock->now = clock->today.AddDays(2).AddSeconds(1);
+    engine.Step(5.0);
+    EXPECT_TRUE(Shown(gift->rewardBtnState[PanelSubscriptionReward::INDEX_ON]));
+    clock->now = clock->today.AddDays(1).AddSeconds(23 * 3600 + 59 * 60 + 1);
+    engine.Step(5.0);
+    EXPECT_EQ(gift->lblRemainTime->Text(), "00:59");
 }
 
 TEST_F(DailyGiftTest, TheTitlesGiftButtonOpensIt) {
