@@ -23,8 +23,9 @@ const char* AppUsage() {
            "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
            "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
-           "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank\n"
-           "                    or attendance (game, pause, clear and select-stage take --stage)\n";
+           "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
+           "                    attendance, player-reward or daily-gift (game, pause, clear and\n"
+           "                    select-stage take --stage)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -64,7 +65,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

@@ -45,7 +45,8 @@ struct AppOptions {
 // The names --screen takes, in screen order.
 inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
                                                "pause", "clear",  "daily",        "player-select",
-                                               "lock-info", "bank", "attendance"};
+                                               "lock-info", "bank", "attendance", "player-reward",
+                                               "daily-gift"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

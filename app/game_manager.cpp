@@ -269,11 +269,7 @@ Korvo::PlayerGetType GameManager::GetPlayerGetType(std::int32_t id) const {
 std::int32_t GameManager::GetPlayerGetValue(std::int32_t id) const { return Catalogue(playerInfos).GetPlayerGetValue(id); }
 
 std::int32_t GameManager::GetPlayerCurGetValue(std::int32_t id) const {
-    const Korvo::PlayerGetType kind = GetPlayerGetType(id);
-    if (kind == Korvo::PlayerGetType::modeStageClear)
-        return TableStage::instance()->GetClearStageNum(Catalogue(playerInfos).GetPlayerGetType_Mode(id));
-    if (kind == Korvo::PlayerGetType::none) return 0;  // the default character has no counter
-    return UserStorage::GetGameEventValue(kind);
+    return Catalogue(playerInfos).GetPlayerCurGetValue(id);
 }
 
 std::string GameManager::GetPlayerGetMarkName(std::int32_t id) const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/game_manager.h"
+#include "foundation/log_wrapper.h"
 #include "play/daily_puzzle_controller.h"
 #include "play/game_controller.h"
 #include "puzzle/table_stage.h"
@@ -57,6 +58,7 @@ void GameManager::HandleLevelOpen(std::function<void()> onEnd) {
 }
 
 void GameManager::OpenPanel_NewPlayer(std::function<void(std::int32_t)> onEnd) {
+    LogWrapper::Log("[quen] - GameManager.OpenPanel_NewPlayer()");
     if (PlayerGetChecker* c = playerGetChecker.Get()) {
         c->OpenPanel_NewPlayer(std::move(onEnd));
         return;

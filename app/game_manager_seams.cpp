@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/bank_seams.h"
+#include "app/catalog_seams.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "platform/audio/audio.h"
@@ -354,11 +355,13 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
     InstallPlayerSelectSeams();
+    InstallCatalogSeams();
     InstallBankSeams();
 }
 
 void UninstallGameManagerSeams() {
     UninstallBankSeams();
+    UninstallCatalogSeams();
     PlayerStoreAudio::Install(nullptr);
     PlayerStoreLocalization::Install(nullptr);
     ScreensGameManager::Install(nullptr);

@@ -149,7 +149,7 @@ public:
     void QuitApplication() override;
 };
 
-// What the title screen needs; the daily gift keeps the quiet default (it has no popup yet).
+// What the title screen needs.
 class GameManagerTitleServices final : public TitleServices {
 public:
     std::vector<std::int32_t> GetPlayableStageIds(Korvo::ModeType mode) override;
@@ -164,6 +164,8 @@ public:
     void HandleBankRewardToReceive(std::function<void()> onEnd) override;
     void HandleReview(std::int32_t newPlayerCount) override;
     void SetBonusReward(PopupBase* popup, Korvo::PuzzleRewardType type, std::int32_t count) override;
+    // The daily gift popup (app/catalog_seams.cpp).
+    void OpenSubscription(std::function<void()> onClose) override;
 };
 
 // The popup fillers: each passes its data to the open popup of its type (nothing when it is

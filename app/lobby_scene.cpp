@@ -36,6 +36,7 @@
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
+#include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
@@ -83,6 +84,7 @@ void RegisterPopupBuilders() {
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
     RegisterBankAttendancePopups();
+    RegisterCatalogPopups();  // the character announcement and the daily gift
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

@@ -22,6 +22,7 @@
 #include "puzzle/table_puzzle.h"
 #include "rewards/panel_lock_player_info.h"
 #include "rewards/panel_bank.h"
+#include "rewards/panel_player_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -39,7 +40,8 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" || name == "attendance")
+    if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
+        name == "attendance" || name == "player-reward" || name == "daily-gift")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -196,6 +198,22 @@ void ScreenShot::ShowRewardPopup(const std::function<void()>& stepFrame) {
     for (int i = 0; i < 30; ++i) Step(stepFrame);
 }
 
+// The character announcement (the second character when there is one) or the daily gift,
+// over the title.
+void ShowCataloguePopup(const std::string& screen, const std::function<void()>& stepFrame) {
+    LobbyParts& lobby = CurrentLobby();
+    GameManager* gm = GameManager::instance();
+    const bool announcement = screen == "player-reward";
+    const Korvo::PopupType type = announcement ? Korvo::PopupType::playerReward : Korvo::PopupType::subscriptionReward;
+    PopupBase* popup = gm ? gm->OpenPopup(type, [] {}) : nullptr;
+    if (!popup) throw std::runtime_error("--screen: the " + screen + " popup did not open");
+    if (auto* reward = dynamic_cast<PanelPlayerReward*>(popup)) {
+        const std::vector<std::int32_t> ids = gm->GetAllPlayerID();
+        reward->Set(ids.size() > 1 ? ids[1] : ids.front());
+    }
+    for (int i = 0; i < ScreenShot::kMaxFrames && !Opened(lobby, type); ++i) stepFrame();
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -215,6 +233,8 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         ShowCharacterPopup(stepFrame);
     } else if (screen_ == "bank" || screen_ == "attendance") {
         ShowRewardPopup(stepFrame);
+    } else if (screen_ == "player-reward" || screen_ == "daily-gift") {
+        ShowCataloguePopup(screen_, stepFrame);
         return;
     }
     if (target == SceneType::title) return;

@@ -1,6 +1,7 @@
 #include "play/cur_player.h"
 
 #include "foundation/eventbus/event_bus.h"
+#include "platform/engine/node.h"
 #include "platform/ui/sprite.h"
 #include "play/display_seams.h"
 #include "storage/user_storage.h"
@@ -18,8 +19,14 @@ void CurPlayer::Set() {
     const std::int32_t id = UserStorage::CurPlayer();
     auto art = DisplayPlayerArt::Current();
     if (auto* t = texture.Get()) t->SetTextureName(art->GetPlayerTexture(id));
-    if (auto* s = imgEyeOpen.Get()) s->SetSpriteName(art->GetPlayerOpenEyeSpriteName(id));
-    if (auto* s = imgEyeClose.Get()) s->SetSpriteName(art->GetPlayerCloseEyeSpriteName(id));
+    SetEye(imgEyeOpen.Get(), art->GetPlayerOpenEyeSpriteName(id));
+    SetEye(imgEyeClose.Get(), art->GetPlayerCloseEyeSpriteName(id));
+}
+
+void CurPlayer::SetEye(platform::ui::Sprite* eye, std::string name) {
+    if (!eye) return;
+    eye->node()->SetActive(!name.empty());
+    eye->SetSpriteName(std::move(name));
 }
 
 void CurPlayer::OnGameEvent(GameEventType e) {

@@ -6,6 +6,8 @@
 //   portrait->Set();    // shows UserStorage::CurPlayer() now
 //
 // The art names come from the game manager (play/display_seams.h). Main thread only.
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "shared/korvo_enums.h"
@@ -23,6 +25,9 @@ public:
     void Init();
     void Set();
     void OnGameEvent(Korvo::GameEventType e);
+    // Sets an eye sprite; a character without eye art hides it (an empty sprite name would
+    // draw a plain quad).
+    static void SetEye(platform::ui::Sprite* eye, std::string name);
 
 protected:
     void OnDestroy() override;

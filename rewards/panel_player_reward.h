@@ -3,11 +3,17 @@
 // open and closed eyes and its condition text. Set grants the character (a character already
 // owned, such as one just bought, is only shown). OK also selects it as the player block;
 // Close leaves the selection as it is. Both close the popup without its tween.
+//
+// Layout: assets/layouts/popup_player_reward.json (the picture with its eyes, the condition
+// text, OK "select", Close).
 #include <cstdint>
 
 #include "platform/engine/object.h"
 #include "screens/popup_base.h"
 
+namespace platform {
+class Node;
+}
 namespace platform::ui {
 class Button;
 class Label;
@@ -32,6 +38,6 @@ public:
     void OnClick_Close();
 };
 
-
+PopupBase* BuildPanelPlayerReward(platform::Node* parent, const PopupCatalogEntry& entry);
 // Registers the builder of playerReward (5).
 void RegisterPlayerRewardPopup();

@@ -1,7 +1,12 @@
 #pragma once
-// The announcer of newly won characters. With one character and no unlock conditions yet
-// there is never a new one: it stands in until the catalogue's unlocks are built and ends its
-// step at once.
+// The announcer of newly won characters. Each call queues the characters whose condition is
+// now met (the queue is stored, without repeats, so characters won while the game stopped are
+// announced later) and shows them one playerReward popup at a time, oldest first; onEnd gets
+// the number announced after the last popup has closed, or 0 at once when none is queued.
+//
+// A character leaves the queue in the same store step that grants it, once its popup is open;
+// when the popup cannot open (one is already showing) the character stays queued and the
+// sequence ends with the count shown so far, so the caller's chain goes on.
 #include <cstdint>
 #include <functional>
 
@@ -9,6 +14,15 @@
 
 class PlayerGetChecker : public platform::Component {
 public:
-    // onEnd gets the number of characters announced: 0, at once.
+    std::int32_t curScheduleIndex = -1;
+    std::int32_t rewardCount = 0;
+
     void OpenPanel_NewPlayer(std::function<void(std::int32_t count)> onEnd);
+    bool IsRunning() const { return curScheduleIndex >= 0; }
+
+private:
+    void Next();
+    std::function<void(std::int32_t)> onEnd_;
+    // Bumped by every new sequence, so a close action of an older one does nothing.
+    std::int32_t run_ = 0;
 };

@@ -291,6 +291,8 @@ void BindClearBaseControls(PanelClearBase& panel, platform::layout::LayoutInstan
     p->btnPlayerSelect = l.Get<ui::Button>("Frame/BtnPlayerSelect");
     p->curPlayer = l.Get<Node>("Frame/BtnPlayerSelect/CurPlayer")->AddComponent<CurPlayer>();
     p->curPlayer->texture = l.Get<ui::Texture>("Frame/BtnPlayerSelect/CurPlayer");
+    p->curPlayer->imgEyeOpen = l.Get<ui::Sprite>("Frame/BtnPlayerSelect/CurPlayer/EyeOpen");
+    p->curPlayer->imgEyeClose = l.Get<ui::Sprite>("Frame/BtnPlayerSelect/CurPlayer/EyeClose");
     p->clearDesc = l.Get<Node>("Frame/ClearDesc");
     p->btnBuyPlayer = l.Get<ui::Button>("Frame/Offer/BtnBuyPlayer");
     p->textureBuyablePlayer = l.Get<ui::Texture>("Frame/Offer/BtnBuyPlayer/Player");

@@ -6,6 +6,8 @@
 #include "foundation/time_util.h"
 #include "platform/engine/node.h"
 #include "platform/ui/button.h"
+#include "platform/ui/sprite.h"
+#include "play/cur_player.h"
 #include "platform/ui/widget.h"  // button.h needs the Widget definition
 #include "screens/popup_seams.h"
 #include "screens/screens_seams.h"
@@ -73,11 +75,14 @@ void SceneTitle::Init() {
     bind(btnAttendance, &SceneTitle::OnClick_Attendance);
     adMaxRemainSec = AD_REWARD_MINUTE * 60;
     if (Button* b = btnRewardAD.Get()) b->SetOnClick([this] { OnClick_AD(rewardOfferType); }, this);
+    if (Button* b = btnMembership.Get()) b->SetOnClick([] { TitleServices::Current()->OpenSubscription({}); }, this);
+    if (CurPlayer* p = curPlayerPortrait.Get()) p->Init();
     TitleServices::Current()->FetchAllAds();
 }
 
 void SceneTitle::Enter() {
     SceneBase::Enter();
+    if (CurPlayer* p = curPlayerPortrait.Get()) p->Set();
     if (TitlePlayButton* p = playButton.Get()) p->Set();
     StartAttendanceBtnChecker();
     SetShown(btnRewardAD, true);
@@ -220,6 +225,13 @@ SceneTitle* BindTitleScreen(const platform::layout::LayoutInstance& screen) {
     title->btnAttendance = screen.Get<Button>("Top/BtnAttendance");
     title->btnPlayerSelect = screen.Get<Button>("CurPlayer/BtnPlayerSelect");
     title->curPlayer = screen.Get<platform::Node>("CurPlayer");
+    platform::Node* portraitNode = screen.Get<platform::Node>("CurPlayer/Portrait");
+    auto* portrait = portraitNode->GetComponent<CurPlayer>();
+    if (!portrait) portrait = portraitNode->AddComponent<CurPlayer>();
+    portrait->texture = screen.Get<platform::ui::Texture>("CurPlayer/Portrait");
+    portrait->imgEyeOpen = screen.Get<platform::ui::Sprite>("CurPlayer/Portrait/EyeOpen");
+    portrait->imgEyeClose = screen.Get<platform::ui::Sprite>("CurPlayer/Portrait/EyeClose");
+    title->curPlayerPortrait = portrait;
     title->btnRewardAD = screen.Get<Button>("Bottom/BtnRewardAD");
     title->btnDailyPuzzle = screen.Get<Button>("Bottom/BtnDailyPuzzle");
     title->btnMembership = screen.Get<Button>("Bottom/BtnMembership");

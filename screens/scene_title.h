@@ -27,6 +27,7 @@ class Label;
 }  // namespace platform::ui
 
 class PopupBase;
+class CurPlayer;
 
 // What the title needs beyond the popup and screen facade (screens_seams.h). The default:
 // no playable stage, nothing cleared, network time never synchronised, no options screen
@@ -92,6 +93,8 @@ public:
     platform::Handle<platform::ui::Button> btnStartPlay, btnSelectLevel, btnRecord, btnOption, btnShop,
         btnPlayerSelect;
     platform::Handle<platform::Node> curPlayer;
+    // The current character's picture and eyes in it.
+    platform::Handle<CurPlayer> curPlayerPortrait;
     platform::Handle<platform::ui::Button> btnRewardAD, btnDailyPuzzle, btnAttendance, btnMembership;
     // The reward the offer gives now (the offer widget draws it; hint until then).
     Korvo::PuzzleRewardType rewardOfferType = Korvo::PuzzleRewardType::Hint;

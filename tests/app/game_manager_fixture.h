@@ -37,6 +37,7 @@
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
 #include "rewards/player_get_checker.h"
+#include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
@@ -148,6 +149,7 @@ protected:
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
         RegisterBankAttendancePopups();
+        RegisterCatalogPopups();
     }
 
     ~GameManagerTest() override {

@@ -155,6 +155,12 @@ protected:
         controller->noClearedStage = false;
         controller->canReceiveReward = false;
     }
+    // The characters the clear won are announced one popup at a time before the chain goes on.
+    int CloseAnnouncements() {
+        int closed = 0;
+        for (; closed < 200 && IsOpen(PopupType::playerReward); ++closed) gm->ClosePopupWithoutTween(PopupType::playerReward);
+        return closed;
+    }
 };
 
 TEST_F(ChainTest, AClearWithNothingToAnnounceOpensTheClearPopupInTheSameFrame) {
@@ -183,6 +189,7 @@ TEST_F(ChainTest, TwoLevelsOpenedAtOnceShowOnePopupForTheHigher) {
     EXPECT_TRUE(journal.empty()) << "the chain waits for the level-up popup";
     gm->ClosePopupWithoutTween(PopupType::levelUp);
     EXPECT_FALSE(IsOpen(PopupType::levelUp));
+    EXPECT_GT(CloseAnnouncements(), 0) << "the characters of the opened levels";
     EXPECT_EQ(journal, (std::vector<std::string>{"reward", "clearPopup"}));
     EXPECT_TRUE(IsOpen(PopupType::clear));
 }
@@ -242,6 +249,7 @@ TEST_F(ChainTest, TheDailyChainHasNoLevelReviewWheelOrBank) {
     UserStorage::SetTotalStar(1000);
     UserStorage::SetStarForReward(40);
     gm->HandleClearDailyPuzzle();
+    EXPECT_GT(CloseAnnouncements(), 0) << "the characters the stars won";
     EXPECT_EQ(journal, (std::vector<std::string>{"dailyReward", "dailyClearPopup"}));
     ASSERT_TRUE(daily->pendingClearEnd);
     daily->pendingClearEnd();

@@ -528,7 +528,9 @@ TEST_F(LevelTest, AStageRewardIsPaidWithItsClearOrNotAtAll) {
         testing_support::ForEachKillPoint(prefs, clear, [&](const testing_support::KillPoint& at) {
             stages->Set();  // the records as the restarted game reads them
             const bool cleared = stages->IsCleared(mode, id);
-            if (at.AllLanded()) EXPECT_TRUE(cleared);
+            if (at.AllLanded()) {
+                EXPECT_TRUE(cleared);
+            }
             EXPECT_EQ(UserStorage::Hint() - hints, cleared ? wantHints : 0) << at;
             EXPECT_EQ(UserStorage::Coin() - coins, cleared ? wantCoins : 0) << at;
             Enter(mode, id);
