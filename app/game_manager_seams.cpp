@@ -350,6 +350,7 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyPausePanel::Install(std::make_shared<DailyPausePanelFiller>());
     DailyClearPanel::Install(std::make_shared<DailyClearPanelFiller>());
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
+    InstallOffersSeams();
 }
 
 void UninstallGameManagerSeams() {
@@ -377,6 +378,7 @@ void UninstallGameManagerSeams() {
     DailyPausePanel::Install(nullptr);
     DailyClearPanel::Install(nullptr);
     DailyRewardPanel::Install(nullptr);
+    UninstallOffersSeams();
     // Installed with the main scene's own parts.
     StageTutorials::Install(nullptr);
     StageLevelMark::Install(nullptr);

@@ -19,9 +19,12 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "foundation/enum_util.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
+#include "screens/popup_seams.h"
+#include "screens/screens_seams.h"
 #include "screens/scene_changer.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
@@ -33,7 +36,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "shop" || name == "theme-purchase") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -165,6 +168,10 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "shop" || screen_ == "theme-purchase") {
+        ShowOfferPopup(stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();
@@ -219,6 +226,26 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         }
         Step(stepFrame);
     }
+}
+
+// The shop, or the unlock popup of a locked mode (--mode when it is a theme or hard pack, else
+// rome), over the title screen, once its opening has played.
+void ScreenShot::ShowOfferPopup(const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    auto gm = ScreensGameManager::Current();
+    if (screen_ == "shop") {
+        gm->OpenPopup(PopupType::shop);
+    } else {
+        const std::int32_t m = Korvo::ToInt(mode_);
+        const bool buyable = Korvo::EnumUtil::IsTheme(mode_) ||
+                             (m >= Korvo::ToInt(Korvo::ModeType::hard_001) && m <= Korvo::ToInt(Korvo::ModeType::hard_018));
+        PopupBase* popup = gm->OpenPopup(PopupType::themePurchase);
+        PopupServices::Current()->SetThemePurchase(popup, buyable ? mode_ : Korvo::ModeType::rome);
+    }
+    const PopupType shown = screen_ == "shop" ? PopupType::shop : PopupType::themePurchase;
+    while (!Opened(lobby, shown)) Step(stepFrame);
+    for (int i = 0; i < 30; ++i) Step(stepFrame);
 }
 
 }  // namespace korvo_app

@@ -51,6 +51,7 @@ private:
     void CloseTutorials(const std::function<void()>& stepFrame);
     // Plays the stage's shortest solution with finger drags on the blocks.
     void Solve(const std::function<void()>& stepFrame);
+    void ShowOfferPopup(const std::function<void()>& stepFrame);
 
     std::string screen_;
     Korvo::ModeType mode_;
