@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/widget.h"  // button.h needs the Widget definition
 #include "screens/popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "storage/user_storage.h"
 
@@ -71,8 +72,11 @@ void SceneTitle::Init() {
     bind(btnShop, &SceneTitle::OnClick_Shop);
     bind(btnPlayerSelect, &SceneTitle::OnClick_PlayerSelect);
     bind(btnAttendance, &SceneTitle::OnClick_Attendance);
-    adMaxRemainSec = AD_REWARD_MINUTE * 60;
-    if (Button* b = btnRewardAD.Get()) b->SetOnClick([this] { OnClick_AD(rewardOfferType); }, this);
+    if (RewardAdButton* offer = btnRewardAD.Get()) {
+        offer->maxRemainSec = AD_REWARD_MINUTE * 60;
+        offer->SetTargetTimeForReward();
+        offer->Init(PuzzleRewardType::Random, [this](PuzzleRewardType type) { OnClick_AD(type); });
+    }
     TitleServices::Current()->FetchAllAds();
 }
 
@@ -220,7 +224,7 @@ SceneTitle* BindTitleScreen(const platform::layout::LayoutInstance& screen) {
     title->btnAttendance = screen.Get<Button>("Top/BtnAttendance");
     title->btnPlayerSelect = screen.Get<Button>("CurPlayer/BtnPlayerSelect");
     title->curPlayer = screen.Get<platform::Node>("CurPlayer");
-    title->btnRewardAD = screen.Get<Button>("Bottom/BtnRewardAD");
+    title->btnRewardAD = BindRewardAdButton(screen.Get<platform::Node>("Bottom/BtnRewardAD"));
     title->btnDailyPuzzle = screen.Get<Button>("Bottom/BtnDailyPuzzle");
     title->btnMembership = screen.Get<Button>("Bottom/BtnMembership");
     return title;
