@@ -33,6 +33,7 @@
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
 #include "rewards/offer_popups.h"
+#include "rewards/ingame_reward_ad_button.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_infos.h"
@@ -147,6 +148,7 @@ LobbyParts BuildLobby() {
     PlayScreenBinding::BindLevelScreen(*p.gameController, game);
     p.tutorials = BuildTutorials(game.Root());
     p.gameLevelMark = BindLevelMark(game.Get<Node>("Top/LevelMark"));
+    BindInGameRewardAdButton(game.Get<Node>("InGameReward"))->Init();
     PlayScreenBinding::BindModeRows(*modes, game);
     ScenePlaceholder* option =
         BuildPlaceholderScreen(screensNode, SceneType::Option, "@UI_SCREEN_OPTION", SceneType::title);

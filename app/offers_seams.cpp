@@ -3,6 +3,7 @@
 
 #include "app/game_manager.h"
 #include "app/game_manager_seams.h"
+#include "puzzle/table_puzzle.h"
 #include "rewards/offer_seams.h"
 #include "rewards/panel_theme_purchase.h"
 
@@ -17,6 +18,10 @@ public:
     std::int32_t GetRewardNumRandomly(Korvo::PuzzleRewardType type) override {
         GameManager* gm = GameManager::instance();
         return gm ? gm->GetRewardNumRandomly(type) : 0;
+    }
+    std::int32_t GetStartStageId(Korvo::ModeType mode) override {
+        const TablePuzzle* table = TablePuzzle::instance();
+        return table && table->IsInit() ? table->GetStartStageId(mode) : -1;
     }
 };
 
