@@ -24,8 +24,9 @@ const char* AppUsage() {
            "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
            "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
-           "                    attendance, player-reward or daily-gift (game, pause, clear and\n"
-           "                    select-stage take --stage)\n";
+           "                    attendance, player-reward, daily-gift, shop or theme-purchase (game,\n"
+           "                    pause, clear and select-stage take --stage; theme-purchase a theme or\n"
+           "                    hard pack as --stage MODE:1, rome by default)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -65,7 +66,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

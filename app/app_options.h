@@ -46,7 +46,7 @@ struct AppOptions {
 inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
                                                "pause", "clear",  "daily",        "player-select",
                                                "lock-info", "bank", "attendance", "player-reward",
-                                               "daily-gift"};
+                                               "daily-gift", "shop", "theme-purchase"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

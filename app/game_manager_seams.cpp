@@ -356,6 +356,7 @@ void InstallGameManagerSeams(GameManager& gm) {
     DailyRewardPanel::Install(std::make_shared<HintStageRewardDailySeam>());
     InstallPlayerSelectSeams();
     InstallCatalogSeams();
+    InstallOffersSeams();
     InstallBankSeams();
 }
 
@@ -387,6 +388,7 @@ void UninstallGameManagerSeams() {
     DailyClearPanel::Install(nullptr);
     DailyRewardPanel::Install(nullptr);
     PlayerSelectServices::Install(nullptr);
+    UninstallOffersSeams();
     // Installed with the main scene's own parts.
     StageTutorials::Install(nullptr);
     StageLevelMark::Install(nullptr);

@@ -146,6 +146,7 @@ public:
     std::string GetSpriteName_Plate(Korvo::ModeType mode) override;
     void SetLevelMark(platform::Node* mark) override;
     void SetDailyPuzzleProgress(platform::Node* progress) override;
+    void SetThemePurchase(PopupBase* popup, Korvo::ModeType mode) override;  // app/offers_seams.cpp
     void QuitApplication() override;
 };
 
@@ -209,3 +210,7 @@ void InstallStartUpSeams();
 void InstallGameManagerSeams(GameManager& gm);
 // Puts every one of them back to its quiet default (tests, and a main scene that goes).
 void UninstallGameManagerSeams();
+
+// The shop and mode unlock popups' seam (app/offers_seams.cpp).
+void InstallOffersSeams();
+void UninstallOffersSeams();

@@ -33,6 +33,8 @@
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
+#include "rewards/offer_popups.h"
+#include "rewards/ingame_reward_ad_button.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
@@ -85,6 +87,7 @@ void RegisterPopupBuilders() {
     RegisterPanelMoveReward();
     RegisterBankAttendancePopups();
     RegisterCatalogPopups();  // the character announcement and the daily gift
+    RegisterOfferPopups();  // the shop, the mode unlock and its confirmation
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."
@@ -151,6 +154,7 @@ LobbyParts BuildLobby() {
     PlayScreenBinding::BindLevelScreen(*p.gameController, game);
     p.tutorials = BuildTutorials(game.Root());
     p.gameLevelMark = BindLevelMark(game.Get<Node>("Top/LevelMark"));
+    BindInGameRewardAdButton(game.Get<Node>("InGameReward"))->Init();
     PlayScreenBinding::BindModeRows(*modes, game);
     ScenePlaceholder* option =
         BuildPlaceholderScreen(screensNode, SceneType::Option, "@UI_SCREEN_OPTION", SceneType::title);

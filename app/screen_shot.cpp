@@ -23,9 +23,12 @@
 #include "rewards/panel_lock_player_info.h"
 #include "rewards/panel_bank.h"
 #include "rewards/panel_player_reward.h"
+#include "foundation/enum_util.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
+#include "screens/popup_seams.h"
+#include "screens/screens_seams.h"
 #include "screens/scene_changer.h"
 #include "screens/scene_title.h"
 #include "screens/tutorials.h"
@@ -41,7 +44,8 @@ using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
-        name == "attendance" || name == "player-reward" || name == "daily-gift")
+        name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
+        name == "theme-purchase")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -235,6 +239,8 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         ShowRewardPopup(stepFrame);
     } else if (screen_ == "player-reward" || screen_ == "daily-gift") {
         ShowCataloguePopup(screen_, stepFrame);
+    } else if (screen_ == "shop" || screen_ == "theme-purchase") {
+        ShowOfferPopup(stepFrame);
         return;
     }
     if (target == SceneType::title) return;
@@ -296,6 +302,26 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         }
         Step(stepFrame);
     }
+}
+
+// The shop, or the unlock popup of a locked mode (--mode when it is a theme or hard pack, else
+// rome), over the title screen, once its opening has played.
+void ScreenShot::ShowOfferPopup(const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    auto gm = ScreensGameManager::Current();
+    if (screen_ == "shop") {
+        gm->OpenPopup(PopupType::shop);
+    } else {
+        const std::int32_t m = Korvo::ToInt(mode_);
+        const bool buyable = Korvo::EnumUtil::IsTheme(mode_) ||
+                             (m >= Korvo::ToInt(Korvo::ModeType::hard_001) && m <= Korvo::ToInt(Korvo::ModeType::hard_018));
+        PopupBase* popup = gm->OpenPopup(PopupType::themePurchase);
+        PopupServices::Current()->SetThemePurchase(popup, buyable ? mode_ : Korvo::ModeType::rome);
+    }
+    const PopupType shown = screen_ == "shop" ? PopupType::shop : PopupType::themePurchase;
+    while (!Opened(lobby, shown)) Step(stepFrame);
+    for (int i = 0; i < 30; ++i) Step(stepFrame);
 }
 
 }  // namespace korvo_app

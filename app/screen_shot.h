@@ -57,6 +57,7 @@ private:
     // The selection popup, and for lock-info the lock-info popup over it.
     void ShowCharacterPopup(const std::function<void()>& stepFrame);
     void ShowRewardPopup(const std::function<void()>& stepFrame);
+    void ShowOfferPopup(const std::function<void()>& stepFrame);
 
     std::string screen_;
     Korvo::ModeType mode_;

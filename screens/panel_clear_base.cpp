@@ -19,6 +19,7 @@
 #include "play/display_seams.h"
 #include "play/stage_seams.h"
 #include "screens/clear_popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 
 using Korvo::GameClearResult;
@@ -72,7 +73,7 @@ std::int32_t& PanelClearBase::openCount() {
 void PanelClearBase::Init(PopupType type) {
     PopupBase::Init(type);
     if (CurPlayer* p = curPlayer.Get()) p->Init();
-    if (ui::Button* b = btnReward.Get()) b->SetOnClick([this] { OnClick_AD(rewardType); }, this);
+    if (RewardAdButton* r = btnReward.Get()) r->Init(PuzzleRewardType::Random, [this](PuzzleRewardType t) { OnClick_AD(t); });
     if (ui::Button* b = btnNext.Get()) b->SetOnClick([this] { OnClick_Next(); }, this);
     if (ui::Button* b = btnPlayerSelect.Get()) b->SetOnClick([this] { OnClick_PlayerSelect(); }, this);
     if (ui::Button* b = btnActSkip.Get()) b->SetOnClick([this] { OnClick_ActSkip(); }, this);
@@ -81,8 +82,7 @@ void PanelClearBase::Init(PopupType type) {
 
 void PanelClearBase::Open(std::function<void()> finishAction, std::function<void()> closeAction) {
     PopupBase::Open(std::move(finishAction), std::move(closeAction));
-    rewardType = ClearPopupServices::Current()->RollRewardType();
-    if (ui::Label* l = lblRewardType.Get()) l->SetText(Korvo::EnumToString(rewardType));
+    if (RewardAdButton* r = btnReward.Get()) r->SetRewardType(PuzzleRewardType::Random);
     soundClear.Play();
     ++openCount();
     platform::Audio::PauseCategory(platform::kMusicCategory, kBgmPauseFade);
@@ -296,7 +296,6 @@ void BindClearBaseControls(PanelClearBase& panel, platform::layout::LayoutInstan
     p->clearDesc = l.Get<Node>("Frame/ClearDesc");
     p->btnBuyPlayer = l.Get<ui::Button>("Frame/Offer/BtnBuyPlayer");
     p->textureBuyablePlayer = l.Get<ui::Texture>("Frame/Offer/BtnBuyPlayer/Player");
-    p->btnReward = l.Get<ui::Button>("Frame/Offer/BtnReward");
-    p->lblRewardType = l.Get<ui::Label>("Frame/Offer/BtnReward/LblType");
+    p->btnReward = BindRewardAdButton(l.Get<Node>("Frame/Offer/BtnReward"));
     p->soundClear = {"SFX_Clear", 1.0f, 0.0f};
 }

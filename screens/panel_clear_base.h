@@ -14,7 +14,7 @@
 // timer never fires afterwards, the music comes back, and onOpeningActEnd is not run (the
 // opener's after-act step would otherwise open over whatever screen came next).
 //
-// The rewarded-video offer, the reward amount, the characters on sale and the lock-info popup
+// The rewarded-video offer's video, the reward amount, the characters on sale and the lock-info popup
 // go through ClearPopupServices (screens/clear_popup_seams.h). Main thread only.
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,7 @@
 #include "shared/korvo_enums.h"
 
 class CurPlayer;
+class RewardAdButton;
 namespace platform {
 class Node;
 }
@@ -66,10 +67,8 @@ public:
     platform::Handle<platform::ui::Button> btnBuyPlayer;
     platform::Handle<platform::ui::Texture> textureBuyablePlayer;
     ClearSound soundClear;
-    // The rewarded-video offer and the type it offers at this opening.
-    platform::Handle<platform::ui::Button> btnReward;
-    platform::Handle<platform::ui::Label> lblRewardType;
-    Korvo::PuzzleRewardType rewardType = Korvo::PuzzleRewardType::Hint;
+    // The rewarded-video offer (hints or coins, rolled again at every opening).
+    platform::Handle<RewardAdButton> btnReward;
 
     Korvo::GameClearResult result = Korvo::GameClearResult::good;
     std::string moveString;

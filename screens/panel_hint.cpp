@@ -12,6 +12,7 @@
 #include "screens/popup_catalog.h"
 #include "screens/popup_layout.h"
 #include "screens/popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "storage/user_storage.h"
 
@@ -43,7 +44,7 @@ void PanelHint::Init(PopupType type) {
     if (ui::Button* b = btnOK.Get()) b->SetOnClick([this] { OnClick_OK(); }, this);
     if (ui::Button* b = btnShop.Get()) b->SetOnClick([this] { OnClick_Shop(); }, this);
     for (auto* handle : {&normalRewardButton, &noHintRewardButton, &onlyAdRewardButton})
-        if (ui::Button* b = handle->Get()) b->SetOnClick([this] { OnClick_AD(); }, this);
+        if (RewardAdButton* r = handle->Get()) r->Init(Korvo::PuzzleRewardType::Hint, [this](Korvo::PuzzleRewardType) { OnClick_AD(); });
     // One variant from the start; Set and every hint-count change choose again.
     SetMode();
 }
@@ -110,9 +111,9 @@ PopupBase* BuildPanelHint(platform::Node* parent, const PopupCatalogEntry& entry
     popup->btnCancel = layout.Get<ui::Button>("Frame/BtnCancel");
     popup->btnOK = layout.Get<ui::Button>("Frame/ModeNormal/BtnOK");
     popup->btnShop = layout.Get<ui::Button>("Frame/ModeNoHint/BtnShop");
-    popup->normalRewardButton = layout.Get<ui::Button>("Frame/ModeNormal/NormalReward");
-    popup->noHintRewardButton = layout.Get<ui::Button>("Frame/ModeNoHint/NoHintReward");
-    popup->onlyAdRewardButton = layout.Get<ui::Button>("Frame/ModeOnlyAD/OnlyAdReward");
+    popup->normalRewardButton = BindRewardAdButton(layout.Get<platform::Node>("Frame/ModeNormal/NormalReward"));
+    popup->noHintRewardButton = BindRewardAdButton(layout.Get<platform::Node>("Frame/ModeNoHint/NoHintReward"));
+    popup->onlyAdRewardButton = BindRewardAdButton(layout.Get<platform::Node>("Frame/ModeOnlyAD/OnlyAdReward"));
     popup->modeNormal = layout.Get<platform::Node>("Frame/ModeNormal");
     popup->modeNoHint = layout.Get<platform::Node>("Frame/ModeNoHint");
     popup->modeOnlyAD = layout.Get<platform::Node>("Frame/ModeOnlyAD");

@@ -20,12 +20,14 @@ class Button;
 }
 
 struct PopupCatalogEntry;
+class RewardAdButton;
 
 class PanelHint : public PopupBase, public StageHintPanel {
 public:
     platform::Handle<platform::ui::Button> btnCancel, btnOK, btnShop;
     // The rewarded-video buttons of the three variants.
-    platform::Handle<platform::ui::Button> normalRewardButton, noHintRewardButton, onlyAdRewardButton;
+    // The video offers of the three variants (hints only).
+    platform::Handle<RewardAdButton> normalRewardButton, noHintRewardButton, onlyAdRewardButton;
     platform::Handle<platform::Node> modeNormal, modeNoHint, modeOnlyAD;
     std::function<void()> onClickOk = [] {};
     std::function<void()> onReward = [] {};

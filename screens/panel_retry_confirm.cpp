@@ -11,6 +11,7 @@
 #include "screens/popup_catalog.h"
 #include "screens/popup_layout.h"
 #include "screens/popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 
 using Korvo::GameEventType;
@@ -27,7 +28,8 @@ void PanelRetryConfirm::Init(PopupType type) {
     PopupBase::Init(type);
     if (ui::Button* b = btnClose.Get()) b->SetOnClick([this] { OnClick_Close(); }, this);
     if (ui::Button* b = btnOK.Get()) b->SetOnClick([this] { OnClick_Ok(); }, this);
-    if (ui::Button* b = btnMoveMinus.Get()) b->SetOnClick([this] { OnClick_MoveMinus(); }, this);
+    if (RewardAdButton* r = btnMoveMinus.Get())
+        r->Init(Korvo::PuzzleRewardType::Hint, [this](Korvo::PuzzleRewardType) { OnClick_MoveMinus(); });
 }
 
 void PanelRetryConfirm::Close(bool tween) {
@@ -67,7 +69,7 @@ PopupBase* BuildPanelRetryConfirm(platform::Node* parent, const PopupCatalogEntr
     auto* popup = layout.Root()->AddComponent<PanelRetryConfirm>();
     popup->btnClose = layout.Get<ui::Button>("Frame/BtnClose");
     popup->btnOK = layout.Get<ui::Button>("Frame/BtnOK");
-    popup->btnMoveMinus = layout.Get<ui::Button>("Frame/BtnMoveMinus");
+    popup->btnMoveMinus = BindRewardAdButton(layout.Get<platform::Node>("Frame/BtnMoveMinus"));
     return popup;
 }
 

@@ -16,12 +16,14 @@ class Button;
 }
 
 struct PopupCatalogEntry;
+class RewardAdButton;
 
 class PanelRetryConfirm : public PopupBase {
 public:
     platform::Handle<platform::ui::Button> btnClose, btnOK;
     // The rewarded-video button for fewer moves.
-    platform::Handle<platform::ui::Button> btnMoveMinus;
+    // The video offer for fewer moves (the offer widget with its hint look).
+    platform::Handle<RewardAdButton> btnMoveMinus;
     std::function<void()> onRetry = [] {};
 
     void Init(Korvo::PopupType type) override;

@@ -1,5 +1,6 @@
 #include "screens/reward_ad_button.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -49,6 +50,9 @@ void RewardAdButton::Init(PuzzleRewardType setType, std::function<void(PuzzleRew
         EventBus::Subscribe<GameEventType>(GameEventDelegate(this, &RewardAdButton::OnGameEvent));
         subscribed_ = true;
     }
+    // InitButtons leaves the offer clickable; a running countdown or an offline device must
+    // show at once, not half a second later at the next poll, or the offer could be taken early.
+    if (IsActiveAndEnabled()) CheckState();
 }
 
 void RewardAdButton::SetRewardType(PuzzleRewardType setType) {
@@ -125,6 +129,9 @@ void RewardAdButton::SetRemainTime(std::int32_t minutes) {
 std::int32_t RewardAdButton::GetRemainSec() const {
     const double seconds = (targetTimeForReward - TimeUtil::Now()).TotalSeconds();
     if (seconds < 0) return -1;
+    // A stored time ahead of the clock (the clock was set back) never makes the wait longer
+    // than the countdown itself.
+    if (seconds >= static_cast<double>(maxRemainSec)) return std::max(maxRemainSec, 0);
     return static_cast<std::int32_t>(std::trunc(seconds));
 }
 

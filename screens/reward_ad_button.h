@@ -9,7 +9,9 @@
 //
 //   adButton->Init(Korvo::PuzzleRewardType::Coin, [this](Korvo::PuzzleRewardType t) { OnClick_AD(t); });
 //
-// The state poll runs while the component is enabled: once at once, then every 0.5 s.
+// The state poll runs while the component is enabled: once at once, then every 0.5 s; Init
+// runs one pass too, so a countdown or the offline look shows from the first frame. A stored
+// reward time ahead of the clock waits no longer than maxRemainSec.
 // Main thread only.
 #include <cstdint>
 #include <functional>

@@ -10,6 +10,7 @@
 #include "play/cur_player.h"
 #include "platform/ui/widget.h"  // button.h needs the Widget definition
 #include "screens/popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "storage/user_storage.h"
 
@@ -73,8 +74,11 @@ void SceneTitle::Init() {
     bind(btnShop, &SceneTitle::OnClick_Shop);
     bind(btnPlayerSelect, &SceneTitle::OnClick_PlayerSelect);
     bind(btnAttendance, &SceneTitle::OnClick_Attendance);
-    adMaxRemainSec = AD_REWARD_MINUTE * 60;
-    if (Button* b = btnRewardAD.Get()) b->SetOnClick([this] { OnClick_AD(rewardOfferType); }, this);
+    if (RewardAdButton* offer = btnRewardAD.Get()) {
+        offer->maxRemainSec = AD_REWARD_MINUTE * 60;
+        offer->SetTargetTimeForReward();
+        offer->Init(PuzzleRewardType::Random, [this](PuzzleRewardType type) { OnClick_AD(type); });
+    }
     if (Button* b = btnMembership.Get()) b->SetOnClick([] { TitleServices::Current()->OpenSubscription({}); }, this);
     if (CurPlayer* p = curPlayerPortrait.Get()) p->Init();
     TitleServices::Current()->FetchAllAds();
@@ -232,7 +236,7 @@ SceneTitle* BindTitleScreen(const platform::layout::LayoutInstance& screen) {
     portrait->imgEyeOpen = screen.Get<platform::ui::Sprite>("CurPlayer/Portrait/EyeOpen");
     portrait->imgEyeClose = screen.Get<platform::ui::Sprite>("CurPlayer/Portrait/EyeClose");
     title->curPlayerPortrait = portrait;
-    title->btnRewardAD = screen.Get<Button>("Bottom/BtnRewardAD");
+    title->btnRewardAD = BindRewardAdButton(screen.Get<platform::Node>("Bottom/BtnRewardAD"));
     title->btnDailyPuzzle = screen.Get<Button>("Bottom/BtnDailyPuzzle");
     title->btnMembership = screen.Get<Button>("Bottom/BtnMembership");
     return title;

@@ -28,6 +28,7 @@ class Label;
 
 class PopupBase;
 class CurPlayer;
+class RewardAdButton;
 
 // What the title needs beyond the popup and screen facade (screens_seams.h). The default:
 // no playable stage, nothing cleared, network time never synchronised, no options screen
@@ -95,11 +96,9 @@ public:
     platform::Handle<platform::Node> curPlayer;
     // The current character's picture and eyes in it.
     platform::Handle<CurPlayer> curPlayerPortrait;
-    platform::Handle<platform::ui::Button> btnRewardAD, btnDailyPuzzle, btnAttendance, btnMembership;
-    // The reward the offer gives now (the offer widget draws it; hint until then).
-    Korvo::PuzzleRewardType rewardOfferType = Korvo::PuzzleRewardType::Hint;
-    // Seconds the offer waits after a reward.
-    std::int32_t adMaxRemainSec = 0;
+    platform::Handle<platform::ui::Button> btnDailyPuzzle, btnAttendance, btnMembership;
+    // The video offer: hints or coins at random, ready again AD_REWARD_MINUTE after a reward.
+    platform::Handle<RewardAdButton> btnRewardAD;
 
     Korvo::SceneType GetSceneType() override { return Korvo::SceneType::title; }
     void Init() override;

@@ -34,6 +34,7 @@
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
+#include "rewards/offer_popups.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
 #include "rewards/player_get_checker.h"
@@ -150,6 +151,7 @@ protected:
         RegisterPanelMoveReward();
         RegisterBankAttendancePopups();
         RegisterCatalogPopups();
+        RegisterOfferPopups();
     }
 
     ~GameManagerTest() override {

@@ -197,7 +197,7 @@ TEST_F(NoDisplayTest, TheScreenOptionDrawsThatScreenOfTheMainScene) {
         board.Pixel(static_cast<int>(360.0f + (-2.35f + 0.77f * 0.5f) * k), static_cast<int>(640.0f + (2.05f - 0.77f * 2.9f) * k));
     EXPECT_TRUE(player.r > player.g + 80 && player.r > player.b + 80) << "no player block on the game screen";
 
-    const RunResult bad = RunGame({"--offscreen", png.string(), "--screen", "shop"}, {}, folder.path());
+    const RunResult bad = RunGame({"--offscreen", png.string(), "--screen", "no-such-screen"}, {}, folder.path());
     EXPECT_EQ(bad.exitCode, 2) << bad.output;
     EXPECT_NE(bad.output.find("no screen is called"), std::string::npos) << bad.output;
 }

@@ -18,6 +18,8 @@
 #include "screens/panel_clear_daily_puzzle.h"
 #include "screens/screens_fixture.h"
 #include "storage/user_storage.h"
+#include "screens/reward_ad_button.h"
+#include "shared/random_fakes.h"
 
 namespace screens_test {
 namespace {
@@ -232,14 +234,28 @@ TEST_F(ClearPopupsTest, VideoOfferPostsItsPlaceAndPaysOnlyWhenFinished) {
     };
     Korvo::Delegate<GameEventType, const EventParam&> d(onAd);
     EventBus::Subscribe<GameEventType>(d);
+    // The offer rolls at every opening: a draw of 50 of 100 offers coins.
+    auto script = std::make_shared<korvo_test::ScriptedEngineGenerator>();
+    platform::ScopedEngineRandom random(script);
+    script->rangeOffsets = {50};
     PanelClear* p = OpenClear(GameClearResult::good, 1);
-    p->btnReward->Click();
+    ASSERT_EQ(p->btnReward->rewardType, Korvo::PuzzleRewardType::Coin);
+    p->btnReward->onButtonCoin->Click();
     EXPECT_FALSE(Visible(p->btnReward));
     EXPECT_EQ(ads, (std::vector<std::string>{"clear_Coin"}));
     EXPECT_FALSE(Shown(PopupType::hintStageReward));
     services->pendingVideo();
     EXPECT_EQ(ads, (std::vector<std::string>{"clear_Coin", "clear_Coin"}));
     EXPECT_TRUE(Shown(PopupType::hintStageReward));
+
+    // The next opening rolls again: a draw of 10 offers hints.
+    facade->ClosePopupWithoutTween(PopupType::hintStageReward);
+    facade->ClosePopupWithoutTween(PopupType::clear);
+    script->rangeOffsets = {10};
+    p = OpenClear(GameClearResult::good, 1);
+    EXPECT_EQ(p->btnReward->rewardType, Korvo::PuzzleRewardType::Hint);
+    EXPECT_TRUE(Visible(p->btnReward->onButtonHint));
+    EXPECT_FALSE(Visible(p->btnReward->onButtonCoin));
     EventBus::Unsubscribe<GameEventType>(d);
 }
 

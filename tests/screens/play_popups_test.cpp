@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_bar.h"
+#include "screens/reward_ad_button.h"
 #include "screens/panel_hint.h"
 #include "screens/panel_notices.h"
 #include "screens/panel_pause.h"
@@ -214,7 +215,7 @@ TEST_F(PlayPopupsTest, TheMoveVideoClosesThePauseAndTheConfirmationThenAsksForTh
     Press(pause->btnReplay);
     auto* retry = static_cast<PanelRetryConfirm*>(Popup(PopupType::retryConfirm));
     events.Clear();
-    Press(retry->btnMoveMinus);
+    Press(retry->btnMoveMinus->onButtonHint);
     EXPECT_EQ(events.entries, (Strings{"CLICK_AD(MoveReward)", "guard(v)", "video"}));
     // Unfinished: nothing closes, nothing is asked.
     engine.Step(5.0);
@@ -285,7 +286,7 @@ TEST_F(PlayPopupsTest, HintOkClosesBeforeItsActionAndTheVideoClosesBeforeTheRewa
 
     ASSERT_EQ(Open<PanelHint>(PopupType::hint), hint);
     hint->Set(Note("ok"), Note("reward"));
-    Press(hint->normalRewardButton);
+    Press(hint->normalRewardButton->onButtonHint);
     EXPECT_EQ(events.entries, (Strings{"CLICK_AD(hint)", "guard(v)", "video"}));
     EXPECT_TRUE(control->IsOpen(PopupType::hint));
     events.Clear();

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/game_clock.h"
 #include "platform/layout/layout_library.h"
 #include "platform/runtime/date_time.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/widget.h"
 #include "screens/popup_seams.h"
+#include "screens/reward_ad_button.h"
 #include "screens/scene_title.h"
 #include "screens_fixture.h"
 #include "storage/user_storage.h"
@@ -244,7 +247,7 @@ TEST_F(TitleScreenTest, DailyPuzzleButtonNeedsBeginnerStageFour) {
 }
 
 TEST_F(TitleScreenTest, RewardedVideoStoresTheTimeAndGivesTheReward) {
-    EXPECT_EQ(title->adMaxRemainSec, 180);
+    EXPECT_EQ(title->btnRewardAD->maxRemainSec, 180);
     title->OnClick_AD(PuzzleRewardType::Hint);
     title->OnClick_AD(PuzzleRewardType::Coin);
     EXPECT_EQ(calls, (std::vector<std::string>{"OpenPopup(hintStageReward)", "SetBonusReward(Hint,3)",
@@ -262,9 +265,37 @@ TEST_F(TitleScreenTest, RewardedVideoStoresTheTimeAndGivesTheReward) {
     manager->refuse = false;
     ads->watched = false;
     services->now = platform::DateTime(2024, 3, 17);
-    title->btnRewardAD->Click();
+    title->btnRewardAD->onButtonHint->Click();
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(UserStorage::RewardedTimeFromTitle(), stored);
+}
+
+// The offer is the shared video widget with the title's countdown: ready at once before any
+// reward, then off with the time left for three minutes after one, on the game clock.
+class FixedClock final : public GameClock {
+public:
+    explicit FixedClock(platform::DateTime at) : at_(at) {}
+    platform::DateTime Now() override { return at_; }
+
+private:
+    platform::DateTime at_;
+};
+
+TEST_F(TitleScreenTest, TheOfferIsReadyBeforeAnyRewardAndWaitsThreeMinutesAfterOne) {
+    Korvo::ScopedSeam<GameClock> clock(std::make_shared<FixedClock>(services->now));
+    auto onLook = [this] { return Active("Bottom/BtnRewardAD/OnHint") || Active("Bottom/BtnRewardAD/OnCoin"); };
+    Wait(0.6);
+    EXPECT_TRUE(onLook());
+    EXPECT_FALSE(Active("Bottom/BtnRewardAD/LblRemainTime"));
+
+    title->btnRewardAD->SetRewardType(PuzzleRewardType::Coin);
+    Wait(0.6);
+    screen.Get<platform::ui::Button>("Bottom/BtnRewardAD/OnCoin")->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"OpenPopup(hintStageReward)", "SetBonusReward(Coin,20)"}));
+    Wait(0.6);
+    EXPECT_FALSE(onLook());
+    EXPECT_TRUE(Active("Bottom/BtnRewardAD/LblRemainTime"));
+    EXPECT_EQ(screen.Get<platform::ui::Label>("Bottom/BtnRewardAD/LblRemainTime")->Text(), "03:00");
 }
 
 TEST_F(TitleScreenTest, ButtonsReachTheirScreensAndPopups) {
