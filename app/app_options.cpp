@@ -23,8 +23,8 @@ const char* AppUsage() {
            "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
            "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
-           "                    select-stage, game, pause, clear or daily (game, pause, clear and\n"
-           "                    select-stage take --stage)\n";
+           "                    select-stage, game, pause, clear, daily, star-wheel (mid-spin) or\n"
+           "                    star-wheel-rest (game, pause, clear and select-stage take --stage)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -64,7 +64,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, star-wheel, star-wheel-rest)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

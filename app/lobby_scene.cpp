@@ -32,6 +32,7 @@
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
+#include "rewards/panel_star_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_infos.h"
@@ -79,6 +80,7 @@ void RegisterPopupBuilders() {
     RegisterHintStageRewardPopup();  // the first-clear reward, which credits what it shows
     RegisterPanelLevelup();
     RegisterPanelMoveReward();
+    RegisterStarRewardPopup();
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

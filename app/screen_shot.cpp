@@ -19,10 +19,12 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/panel_star_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
 #include "screens/scene_changer.h"
+#include "screens/screens_seams.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
 
@@ -33,7 +35,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "star-wheel" || name == "star-wheel-rest") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -150,6 +152,22 @@ void ScreenShot::Solve(const std::function<void()>& stepFrame) {
     }
 }
 
+void ScreenShot::ShowStarWheel(const std::function<void()>& stepFrame) {
+    // The wheel over the title, opened as the debug key does (no stars spent): mid-spin once
+    // its stop button shows, or at rest under its prize.
+    LobbyParts& lobby = CurrentLobby();
+    using Korvo::PopupType;
+    auto* wheel = dynamic_cast<PanelStarReward*>(ScreensGameManager::Current()->OpenPopup(PopupType::starReward, {}));
+    if (!wheel) throw std::runtime_error("--screen: the star wheel did not open");
+    wheel->SetChargeStars(false);
+    PanelStarReward::SpinWheelInfo& free = wheel->Info(PanelStarReward::SpinWheelType::normal);
+    while (!free.widStopSpin->ActiveSelf()) Step(stepFrame);
+    for (int i = 0; i < 7; ++i) Step(stepFrame);
+    if (screen_ == "star-wheel") return;
+    Tap(*free.btnStopSpin, stepFrame);
+    while (!Opened(lobby, PopupType::hintStageReward)) Step(stepFrame);
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -165,6 +183,7 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "star-wheel" || screen_ == "star-wheel-rest") return ShowStarWheel(stepFrame);
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();

@@ -4,7 +4,8 @@
 // What `korvo_slide --offscreen shot.png --screen NAME [--stage MODE:ID]` draws. The pause and
 // clear shots play the game screen as a player would: its tutorial overlays closed, then the
 // pause button pressed (pause), or the stage solved by finger drags on the blocks until the clear
-// popup has played its opening act (clear).
+// popup has played its opening act (clear). The star-wheel shots open the star wheel over the
+// title: spinning (star-wheel), or stopped under its prize (star-wheel-rest).
 //
 //   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
 //   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
@@ -51,6 +52,8 @@ private:
     void CloseTutorials(const std::function<void()>& stepFrame);
     // Plays the stage's shortest solution with finger drags on the blocks.
     void Solve(const std::function<void()>& stepFrame);
+    // Opens the star wheel over the title and plays it to the shot's moment.
+    void ShowStarWheel(const std::function<void()>& stepFrame);
 
     std::string screen_;
     Korvo::ModeType mode_;

@@ -33,6 +33,7 @@
 #include "rewards/ingame_coin_control.h"
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
+#include "rewards/panel_star_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/player_infos.h"
@@ -144,6 +145,7 @@ protected:
         RegisterHintStageRewardPopup();
         RegisterPanelLevelup();
         RegisterPanelMoveReward();
+        RegisterStarRewardPopup();
     }
 
     ~GameManagerTest() override {
