@@ -138,7 +138,7 @@ void PanelStarReward::OnClick_Stop(SpinWheelType type) {
     SpinWheel* wheel = info.spinWheel.Get();
     // A stop before the free spin has begun (a long stalled frame) or a second press does
     // nothing: the wheel would otherwise slow down and then spin on without end.
-    if (!wheel || wheel->GetState() != SpinWheel::State::FreeSpin) return;
+    if (!wheel || !wheel->CanStop()) return;
     platform::Handle<PanelStarReward> self(this);
     const bool stopping = wheel->SelectRandomly([self, type](std::int32_t itemID, std::int32_t count) {
         PanelStarReward* p = self.Get();

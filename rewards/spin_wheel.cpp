@@ -109,7 +109,7 @@ void SpinWheel::OnBackSwingEnd() {
 }
 
 bool SpinWheel::SelectRandomly(std::function<void(std::int32_t, std::int32_t)> onSelect) {
-    if (state_ != State::FreeSpin || pieces.empty()) return false;
+    if (!CanStop() || pieces.empty()) return false;
     std::vector<float> weights;
     weights.reserve(pieces.size());
     for (const auto& p : pieces) weights.push_back(p.Get() ? p->PickUpRate() : 0.0f);
@@ -119,7 +119,7 @@ bool SpinWheel::SelectRandomly(std::function<void(std::int32_t, std::int32_t)> o
 }
 
 bool SpinWheel::Select(std::int32_t pieceID, std::function<void(std::int32_t, std::int32_t)> onSelect) {
-    if (state_ != State::FreeSpin) return false;
+    if (!CanStop()) return false;
     SpinWheelPiece* piece = GetWheelPiece(pieceID);
     if (!piece) return false;
     float lo = 0.0f, hi = 0.0f;
@@ -228,25 +228,16 @@ void SpinWheel::StepNeedle(float dt) {
 
 void SpinWheel::Step(float dt) {
     const bool ticking = state_ == State::FreeSpin || state_ == State::Stopping;
-    switch (state_) {
-        case State::Rest:
-            break;
-        case State::BackSwing:
-            if (turn_.active) StepTurn(dt);
-            break;
-        case State::Pause:
-            pauseLeft_ -= dt;
-            if (pauseLeft_ <= 0.0f) {
-                state_ = State::FreeSpin;
-                lastHit_ = -1;
-            }
-            break;
-        case State::FreeSpin:
-            SetAngle(angle_ + static_cast<double>(ROTATION_ANGLE_PER_SEC) * std::max(0.0f, dt));
-            break;
-        case State::Stopping:
-            if (turn_.active) StepTurn(dt);
-            break;
+    if (turn_.active) {
+        StepTurn(dt);
+    } else if (state_ == State::Pause) {
+        pauseLeft_ -= dt;
+        if (pauseLeft_ <= 0.0f) {
+            state_ = State::FreeSpin;
+            lastHit_ = -1;
+        }
+    } else if (state_ == State::FreeSpin) {
+        SetAngle(angle_ + static_cast<double>(ROTATION_ANGLE_PER_SEC) * std::max(0.0f, dt));
     }
     // The tick: once each time the needle comes into another sector, while free or stopping
     // (the stop's last step counts: it may bring the needle into the prize's sector).

@@ -137,6 +137,10 @@ public:
     void ResetRotation();
     // spinBody's rotation about z, in [0, 360).
     float Angle() const;
+    // Turns spinBody to that angle at once (nothing else changes).
+    void SetAngle(double degrees);
+    // Whether a stop may start now: only while spinning freely.
+    bool CanStop() const { return state_ == State::FreeSpin; }
     State GetState() const { return state_; }
 
     // One frame of dt seconds.
@@ -150,7 +154,6 @@ private:
         std::function<void()> onEnd;
     };
 
-    void SetAngle(double degrees);
     void StepTurn(float dt);
     void StepNeedle(float dt);
     void OnBackSwingEnd();
