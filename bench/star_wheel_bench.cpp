@@ -7,6 +7,8 @@
 //
 // Counters:
 //   worst_ms        the slowest frame of the wheel (update and draw)
+//   p99_ms          the frame time 99 % of the wheel's frames stay within (a shared machine's
+//                   stray pauses show in worst_ms only)
 //   worst_prize_ms  the slowest frame in which the wheel came to rest and the reward popup
 //                   opened over it (that popup's own opening, not the wheel's)
 //   spins           the spins the measured frames went through
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <memory>
 
 #include "app/lobby_scene.h"
@@ -74,6 +77,7 @@ void SpinFrames(benchmark::State& state) {
         int freeFrames = 0;
         long long spins = 0;
         double worst = 0.0, worstPrize = 0.0;
+        std::vector<double> wheelFrames;
         for (auto _ : state) {
             state.PauseTiming();
             // The player: stop after a second of free spin; take the prize; spin again.
@@ -92,10 +96,16 @@ void SpinFrames(benchmark::State& state) {
             list.Build();
             out.DrawOnly(list);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            double& slowest = popups.IsOpen(PopupType::hintStageReward) ? worstPrize : worst;
+            const bool prize = popups.IsOpen(PopupType::hintStageReward);
+            double& slowest = prize ? worstPrize : worst;
             slowest = std::max(slowest, took.count());
+            if (!prize) wheelFrames.push_back(took.count());
         }
         state.counters["worst_ms"] = worst;
+        if (!wheelFrames.empty()) {
+            std::sort(wheelFrames.begin(), wheelFrames.end());
+            state.counters["p99_ms"] = wheelFrames[wheelFrames.size() * 99 / 100];
+        }
         state.counters["worst_prize_ms"] = worstPrize;
         state.counters["spins"] = static_cast<double>(spins);
         shot.reset();
