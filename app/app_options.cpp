@@ -24,9 +24,10 @@ const char* AppUsage() {
            "  --stage MODE:ID   with --offscreen: draw that stage's board (e.g. beginner:1, paris:1)\n"
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
            "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
-           "                    attendance, player-reward, daily-gift, shop or theme-purchase (game,\n"
-           "                    pause, clear and select-stage take --stage; theme-purchase a theme or\n"
-           "                    hard pack as --stage MODE:1, rome by default)\n";
+           "                    attendance, player-reward, daily-gift, shop, theme-purchase, reward,\n"
+           "                    star-wheel (mid-spin) or star-wheel-rest (game, pause, clear and\n"
+           "                    select-stage take --stage; theme-purchase a theme or hard pack as\n"
+           "                    --stage MODE:1, rome by default)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -66,7 +67,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase, reward, star-wheel, star-wheel-rest)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

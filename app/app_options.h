@@ -46,7 +46,8 @@ struct AppOptions {
 inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
                                                "pause", "clear",  "daily",        "player-select",
                                                "lock-info", "bank", "attendance", "player-reward",
-                                               "daily-gift", "shop", "theme-purchase"};
+                                               "daily-gift", "shop", "theme-purchase", "star-wheel",
+                                               "star-wheel-rest"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

@@ -16,6 +16,7 @@
 #include "play/daily_puzzle_controller.h"
 #include "play/game_controller.h"
 #include "play/next_day_checker.h"
+#include "rewards/panel_star_reward.h"
 #include "screens/back_button_control.h"
 #include "services/ads_manager.h"
 #include "services/ads_play_control.h"
@@ -250,7 +251,13 @@ void GameManager::TurnDailyPuzzle(bool on) {
 void GameManager::CheckDateSynchronized() { NextDayChecker::instance()->StartDateWatch(); }
 
 void GameManager::OnUpdate() {
-    // Debug builds only: the star wheel on digit 1, closed on digit 2.
-    if (platform::Input::DebugKeyDown(platform::Key::Digit1)) OpenPopup(PopupType::starReward);
+    // Debug builds only: the star wheel on digit 1 (spending no stars), another free spin on
+    // digit 9, closed on digit 2.
+    if (platform::Input::DebugKeyDown(platform::Key::Digit1)) {
+        if (auto* wheel = dynamic_cast<PanelStarReward*>(OpenPopup(PopupType::starReward))) wheel->SetChargeStars(false);
+    }
+    if (platform::Input::DebugKeyDown(platform::Key::Digit9)) {
+        if (auto* wheel = dynamic_cast<PanelStarReward*>(GetOpeningPopup(PopupType::starReward))) wheel->Respin();
+    }
     if (platform::Input::DebugKeyDown(platform::Key::Digit2)) ClosePopup(PopupType::starReward);
 }

@@ -35,6 +35,7 @@
 #include "rewards/panel_move_reward.h"
 #include "rewards/offer_popups.h"
 #include "rewards/ingame_reward_ad_button.h"
+#include "rewards/panel_star_reward.h"
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
@@ -88,6 +89,7 @@ void RegisterPopupBuilders() {
     RegisterBankAttendancePopups();
     RegisterCatalogPopups();  // the character announcement and the daily gift
     RegisterOfferPopups();  // the shop, the mode unlock and its confirmation
+    RegisterStarRewardPopup();
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

@@ -24,6 +24,7 @@
 #include "rewards/panel_bank.h"
 #include "rewards/panel_player_reward.h"
 #include "foundation/enum_util.h"
+#include "rewards/panel_star_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -31,6 +32,7 @@
 #include "screens/screens_seams.h"
 #include "screens/scene_changer.h"
 #include "screens/scene_title.h"
+#include "screens/screens_seams.h"
 #include "screens/tutorials.h"
 #include "shared/enum_names.h"
 #include "foundation/time_util.h"
@@ -45,7 +47,7 @@ using Korvo::SceneType;
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
-        name == "theme-purchase")
+        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -218,6 +220,22 @@ void ShowCataloguePopup(const std::string& screen, const std::function<void()>& 
     for (int i = 0; i < ScreenShot::kMaxFrames && !Opened(lobby, type); ++i) stepFrame();
 }
 
+void ScreenShot::ShowStarWheel(const std::function<void()>& stepFrame) {
+    // The wheel over the title, opened as the debug key does (no stars spent): mid-spin once
+    // its stop button shows, or at rest under its prize.
+    LobbyParts& lobby = CurrentLobby();
+    using Korvo::PopupType;
+    auto* wheel = dynamic_cast<PanelStarReward*>(ScreensGameManager::Current()->OpenPopup(PopupType::starReward, {}));
+    if (!wheel) throw std::runtime_error("--screen: the star wheel did not open");
+    wheel->SetChargeStars(false);
+    PanelStarReward::SpinWheelInfo& free = wheel->Info(PanelStarReward::SpinWheelType::normal);
+    while (!free.widStopSpin->ActiveSelf()) Step(stepFrame);
+    for (int i = 0; i < 7; ++i) Step(stepFrame);
+    if (screen_ == "star-wheel") return;
+    Tap(*free.btnStopSpin, stepFrame);
+    while (!Opened(lobby, PopupType::hintStageReward)) Step(stepFrame);
+}
+
 void ScreenShot::Show(const std::function<void()>& stepFrame) {
     const SceneType target = ScreenOf(screen_);
     folder_ = std::make_unique<ThrowawayDataFolder>("screen-shot");
@@ -233,6 +251,7 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "star-wheel" || screen_ == "star-wheel-rest") return ShowStarWheel(stepFrame);
     if (screen_ == "player-select" || screen_ == "lock-info") {
         ShowCharacterPopup(stepFrame);
     } else if (screen_ == "bank" || screen_ == "attendance") {

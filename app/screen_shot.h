@@ -8,6 +8,8 @@
 // title's character button (player-select), and over it the lock info of the first character on
 // sale for coins (lock-info). The bank and attendance shots open that popup over the title (the
 // bank part-way through a period, the attendance on its third day).
+// The star-wheel shots open the star wheel over the title: spinning (star-wheel), or stopped
+// under its prize (star-wheel-rest).
 //
 //   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
 //   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
@@ -58,6 +60,8 @@ private:
     void ShowCharacterPopup(const std::function<void()>& stepFrame);
     void ShowRewardPopup(const std::function<void()>& stepFrame);
     void ShowOfferPopup(const std::function<void()>& stepFrame);
+    // Opens the star wheel over the title and plays it to the shot's moment.
+    void ShowStarWheel(const std::function<void()>& stepFrame);
 
     std::string screen_;
     Korvo::ModeType mode_;

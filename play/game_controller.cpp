@@ -339,11 +339,8 @@ void GameController::OpenStageClearPopup(GameClearResult result, std::int32_t st
             next();
             return;
         }
-        auto onClose = [s, next] {
-            UserStorage::SetStarForReward(s - Korvo::Constants::STAR_FOR_COIN_REWARD);
-            next();
-        };
-        if (!StageGameManager::Current()->OpenPopup(PopupType::starReward, onClose)) next();
+        // The wheel spends the stars itself, in the same store step as it pays the prize.
+        if (!StageGameManager::Current()->OpenPopup(PopupType::starReward, next)) next();
     };
     info.onClickStages = [this] { OnClickStagesOfPopup(); };
     info.onClickNext = [this] { OnClickNextOfPopup(); };

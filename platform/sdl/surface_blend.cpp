@@ -1,6 +1,7 @@
 #include "platform/sdl/surface_blend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <cstdint>
@@ -236,6 +237,92 @@ bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const
                          (r.x - x);
         auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
         blend(sp, dp, r.w);
+    }
+    return true;
+}
+
+bool BlendBlitTurned(const SDL_Surface* src, SDL_Surface* surface, const TurnedPlacement& at, const SDL_Rect* clip,
+                     SDL_Color mod) {
+    if (!BothArgb(src, surface) || src->w < 1 || src->h < 1) return false;
+    // Target = tl + s * (tr - tl) + t * (bl - tl), s and t in [0, 1): the inverse map.
+    const double ax = at.trX - at.tlX, ay = at.trY - at.tlY, bx = at.blX - at.tlX, by = at.blY - at.tlY;
+    const double det = ax * by - ay * bx;
+    if (!(std::fabs(det) > 1e-6) || !std::isfinite(det)) return false;
+    const double sPerX = by / det, sPerY = -bx / det, tPerX = -ay / det, tPerY = ax / det;
+    const double xs[4] = {at.tlX, at.trX, at.blX, at.trX + bx};
+    const double ys[4] = {at.tlY, at.trY, at.blY, at.trY + by};
+    const double x0 = std::floor(*std::min_element(xs, xs + 4)), x1 = std::ceil(*std::max_element(xs, xs + 4));
+    const double y0 = std::floor(*std::min_element(ys, ys + 4)), y1 = std::ceil(*std::max_element(ys, ys + 4));
+    if (!(x1 - x0 < 1e5 && y1 - y0 < 1e5)) return false;
+    SDL_Rect r;
+    if (!CutRect(surface, {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)},
+                 clip, r))
+        return true;
+    // The wedge, in the picture's own directions about its centre (x right, y up): clockwise
+    // from up through the amount; mirrored when inverted.
+    const double amount = std::clamp(static_cast<double>(at.amount), 0.0, 1.0);
+    if (at.radial && !(amount > 0.0)) return true;
+    const double end = amount * 2.0 * 3.14159265358979323846;
+    const double ex = std::sin(end), ey = std::cos(end);
+    const bool wide = amount > 0.5;
+    const double mirror = at.invert ? -1.0 : 1.0;
+    const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
+    auto* dbase = static_cast<std::uint8_t*>(surface->pixels);
+    const RowBlender blend(mod);
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(r.w));
+    // Per row, the pixels are cut to where s and t lie in [0, 1) (and to a narrow wedge's two
+    // half-planes), each a linear function of the column: only the drawn pixels are visited.
+    auto keep = [](double g0, double gi, double& lo, double& hi) {  // g0 + gi * i >= 0
+        if (gi > 0.0) {
+            lo = std::max(lo, -g0 / gi);
+        } else if (gi < 0.0) {
+            hi = std::min(hi, -g0 / gi);
+        } else if (g0 < 0.0) {
+            hi = lo - 1.0;
+        }
+    };
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const double py = row + 0.5 - at.tlY;
+        const double s0 = (r.x + 0.5 - at.tlX) * sPerX + py * sPerY;
+        const double t0 = (r.x + 0.5 - at.tlX) * tPerX + py * tPerY;
+        double lo = 0.0, hi = r.w - 1.0;
+        keep(s0, sPerX, lo, hi);
+        keep(1.0 - s0, -sPerX, lo, hi);
+        keep(t0, tPerX, lo, hi);
+        keep(1.0 - t0, -tPerX, lo, hi);
+        if (at.radial && !wide) {
+            // px = (s - 0.5) * mirror >= 0 and ex * (0.5 - t) - ey * px >= 0.
+            keep((s0 - 0.5) * mirror, sPerX * mirror, lo, hi);
+            keep(ex * (0.5 - t0) - ey * (s0 - 0.5) * mirror, -ex * tPerX - ey * sPerX * mirror, lo, hi);
+        }
+        // (cut to the row before the cast: a near-parallel edge puts its bound far away)
+        if (!(lo <= hi)) continue;
+        lo = std::clamp(lo, 0.0, r.w - 1.0);
+        hi = std::clamp(hi, 0.0, r.w - 1.0);
+        const int first = static_cast<int>(std::ceil(lo - 1e-9));
+        const int last = static_cast<int>(std::floor(hi + 1e-9));
+        if (first > last) continue;
+        // The source position in 16.16 fixed point, stepped per column.
+        const double scaleS = 65536.0 * src->w, scaleT = 65536.0 * src->h;
+        long long fs = static_cast<long long>((s0 + sPerX * first) * scaleS);
+        long long ft = static_cast<long long>((t0 + tPerX * first) * scaleT);
+        const long long ds = static_cast<long long>(sPerX * scaleS), dt = static_cast<long long>(tPerX * scaleT);
+        const long long maxS = src->w - 1, maxT = src->h - 1;
+        for (int i = first; i <= last; ++i, fs += ds, ft += dt) {
+            const long long sx = std::clamp(fs >> 16, 0LL, maxS), sy = std::clamp(ft >> 16, 0LL, maxT);
+            line[static_cast<std::size_t>(i)] =
+                reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(sy) * src->pitch)[sx];
+        }
+        if (wide) {
+            // Beyond a half turn the wedge is not convex: the pixels of the missing part go.
+            double ss = s0 + sPerX * first, tt = t0 + tPerX * first;
+            for (int i = first; i <= last; ++i, ss += sPerX, tt += tPerX) {
+                const double px = (ss - 0.5) * mirror, pyUp = 0.5 - tt;
+                if (px < 0.0 && ex * pyUp - ey * px < 0.0) line[static_cast<std::size_t>(i)] = 0;
+            }
+        }
+        auto* dp = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(row) * surface->pitch) + r.x;
+        blend(line.data() + first, dp + first, last - first + 1);
     }
     return true;
 }

@@ -32,4 +32,24 @@ bool BlendBlit(const SDL_Surface* src, SDL_Surface* surface, int x, int y, const
 bool BlendBlitScaled(const SDL_Surface* src, SDL_Surface* surface, const SDL_Rect& dst, const SDL_Rect* clip = nullptr,
                      SDL_Color mod = {255, 255, 255, 255});
 
+// A turned (or sheared) placement of a whole picture: where the picture's top-left corner, the
+// end of its top edge and the end of its left edge land in the target, in target pixels. With a
+// radial fill, only the wedge swept clockwise from the picture's top (counter-clockwise when
+// inverted) through `amount` of a turn is drawn, as a radial sprite fill draws it.
+struct TurnedPlacement {
+    float tlX = 0, tlY = 0;  // the picture's (0, 0)
+    float trX = 0, trY = 0;  // (width, 0)
+    float blX = 0, blY = 0;  // (0, height)
+    bool radial = false;
+    float amount = 1.0f;
+    bool invert = false;
+};
+
+// Blends the picture placed so: each target pixel whose centre falls inside takes the source
+// pixel nearest it, blended (and modulated) as BlendBlit does. Far cheaper than drawing the
+// quad's two textured triangles with SDL's software renderer. False (nothing drawn) unless both
+// are ARGB8888 and the placement has an area.
+bool BlendBlitTurned(const SDL_Surface* src, SDL_Surface* surface, const TurnedPlacement& at,
+                     const SDL_Rect* clip = nullptr, SDL_Color mod = {255, 255, 255, 255});
+
 }  // namespace platform::sdl

@@ -308,6 +308,13 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
                                                                      : BlendBlitScaled(t->pixels, surface_, to, clip, col);
             if (drawn) return;
         }
+        // Turned text (the counts on a prize wheel's sectors): blended straight in as well.
+        if (surface_ && t->pixels && !q.axisAligned) {
+            const Pt tl = q.At(u0, v0 + vh), tr = q.At(u0 + uw, v0 + vh), bl = q.At(u0, v0);
+            SDL_RenderFlush(renderer_);
+            if (BlendBlitTurned(t->pixels, surface_, {tl.x, tl.y, tr.x, tr.y, bl.x, bl.y}, f.clipOn ? &f.clip : nullptr, col))
+                return;
+        }
         DrawPart(renderer_, t->texture, t->width, t->height, Src{}, q, u0, v0, u0 + uw, v0 + vh, col);
         return;
     }
@@ -424,6 +431,22 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         if (to.w == r->width && to.h == r->height ? BlendBlit(r->pixels, surface_, x0, y0, clip, col)
                                                   : BlendBlitScaled(r->pixels, surface_, to, clip, col))
             return;
+    }
+    // A turned whole picture or radial fill (the sectors, icons and needle of a prize wheel):
+    // blended straight in as well, rather than as textured triangles.
+    if (surface_ && r->pixels && (radial || !filled) && !q.axisAligned) {
+        TurnedPlacement at;
+        at.tlX = q.tl.x;
+        at.tlY = q.tl.y;
+        at.trX = q.tl.x + (q.br.x - q.bl.x);
+        at.trY = q.tl.y + (q.br.y - q.bl.y);
+        at.blX = q.bl.x;
+        at.blY = q.bl.y;
+        at.radial = radial;
+        at.amount = c.fillAmount;
+        at.invert = c.fillInvert;
+        SDL_RenderFlush(renderer_);
+        if (BlendBlitTurned(r->pixels, surface_, at, f.clipOn ? &f.clip : nullptr, col)) return;
     }
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
 }

@@ -11,6 +11,7 @@
 #include "shared/enum_names.h"
 #include "puzzle/table_puzzle.h"
 #include "puzzle/table_stage.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "screens/stage_scroll_view.h"
 
 namespace app_test {
@@ -69,7 +70,25 @@ protected:
             }
             SCOPED_TRACE(Korvo::EnumToString(top));
             shownOnTheWay.push_back(top);
-            if (top == PopupType::hintStageReward) {
+            if (top == PopupType::starReward) {
+                // The star wheel: stop it once its stop button shows; its prize comes through the
+                // reward popup; then close it.
+                Node* wheel = Popups().GetPopup(top)->node();
+                auto shown = [&](std::string_view path) {
+                    Node* n = Find(wheel, path);
+                    return n && n->ActiveInHierarchy();
+                };
+                ASSERT_TRUE(StepUntil([&] {
+                    return TopPopup() != PopupType::starReward || shown("Frame/WidBtnClose") ||
+                           shown("Frame/WheelFree/WidStopSpin");
+                })) << "the star wheel neither stops nor closes";
+                if (TopPopup() != PopupType::starReward) continue;
+                TapPopup(top, shown("Frame/WidBtnClose") ? "Frame/WidBtnClose/BtnClose" : "Frame/WheelFree/WidStopSpin/BtnStop");
+            } else if (top == PopupType::hintStageReward) {
+                if (IsOpen(PopupType::starReward)) {
+                    auto* prize = dynamic_cast<PanelHintStageReward*>(Popups().GetPopup(top));
+                    (prize->rewardType == Korvo::PuzzleRewardType::Hint ? wheelHints : wheelCoins) += prize->amount;
+                }
                 TapPopup(top, "Frame/BtnOK");
             } else if (top == PopupType::bank && !Shown(top, "Frame/BtnClose")) {
                 // A full bank: its gauge fills, then the claim (its reward popup comes next).
@@ -108,6 +127,8 @@ protected:
     }
 
     std::vector<PopupType> shownOnTheWay;
+    // What the star wheel paid on the way, in all.
+    std::int32_t wheelHints = 0, wheelCoins = 0;
 
     // Shown stars of the open clear popup.
     int ShownStars() {
@@ -236,13 +257,14 @@ TEST_F(PlayerRunTest, AFreshInstallationPlaysThroughTheFirstStagesAndKeepsEveryt
     const std::int32_t hintsBefore = UserStorage::Hint();
     const std::int32_t coinsBefore = UserStorage::Coin();
     shownOnTheWay.clear();
+    const std::int32_t wheelHintsBefore = wheelHints, wheelCoinsBefore = wheelCoins;
     ASSERT_NO_FATAL_FAILURE(PlayToClearPopup(rewardStage));
     EXPECT_NE(std::find(shownOnTheWay.begin(), shownOnTheWay.end(), PopupType::hintStageReward), shownOnTheWay.end())
         << "no reward popup";
     if (reward > 0) {
-        EXPECT_EQ(UserStorage::Hint(), hintsBefore + reward);
+        EXPECT_EQ(UserStorage::Hint(), hintsBefore + reward + wheelHints - wheelHintsBefore);
     } else {
-        EXPECT_EQ(UserStorage::Coin(), coinsBefore - reward);
+        EXPECT_EQ(UserStorage::Coin(), coinsBefore - reward + wheelCoins - wheelCoinsBefore);
     }
 
     // What the program leaves behind.
@@ -259,7 +281,7 @@ TEST_F(PlayerRunTest, AFreshInstallationPlaysThroughTheFirstStagesAndKeepsEveryt
     const std::int32_t coins = UserStorage::Coin();
     const std::int32_t totalStars = UserStorage::TotalStar();
     EXPECT_EQ(totalStars, 3 * rewardStage);
-    EXPECT_EQ(hints, kSeedHints - 1 + (reward > 0 ? reward : 0));
+    EXPECT_EQ(hints, kSeedHints - 1 + (reward > 0 ? reward : 0) + wheelHints);
     EXPECT_GE(coins, kSeedCoins);
 
     // The program thrown away and started again on the same folder.

@@ -35,6 +35,7 @@
 #include "rewards/panel_levelup.h"
 #include "rewards/panel_move_reward.h"
 #include "rewards/offer_popups.h"
+#include "rewards/panel_star_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_player_select.h"
 #include "rewards/player_get_checker.h"
@@ -152,6 +153,7 @@ protected:
         RegisterBankAttendancePopups();
         RegisterCatalogPopups();
         RegisterOfferPopups();
+        RegisterStarRewardPopup();
     }
 
     ~GameManagerTest() override {

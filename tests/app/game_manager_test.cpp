@@ -232,7 +232,7 @@ TEST_F(ChainTest, TheStarWheelOpensAtTwentyBankedStarsBeforeTheResultAndBankStep
     ASSERT_TRUE(IsOpen(PopupType::starReward)) << "the wheel opens at the clear popup's opening-act end";
     EXPECT_EQ(journal, (std::vector<std::string>{"reward", "clearPopup"})) << "the bank step waits for the wheel";
     gm->ClosePopupWithoutTween(PopupType::starReward);
-    EXPECT_EQ(UserStorage::StarForReward(), 0);
+    EXPECT_EQ(UserStorage::StarForReward(), 20) << "left before its prize, the wheel spends no stars";
     EXPECT_EQ(journal, (std::vector<std::string>{"reward", "clearPopup", "result"}));
     EXPECT_TRUE(IsOpen(PopupType::clear)) << "the clear popup stays open below";
 }

@@ -212,7 +212,7 @@ TEST_F(LevelTest, ClearsRecordTheBestStarsAndMovesAndKeepThem) {
 }
 
 // The added stars fill the star gauge; at 20 the star reward opens after the clear popup's
-// opening act and the gauge keeps the rest.
+// opening act. The opener spends none of them: the wheel does, with its prize.
 TEST_F(LevelTest, TheStarGaugeOpensTheStarRewardAtTwentyAndKeepsTheRest) {
     UserStorage::SetStarForReward(18);
     const ModeType mode = ModeType::beginner;
@@ -230,8 +230,10 @@ TEST_F(LevelTest, TheStarGaugeOpensTheStarRewardAtTwentyAndKeepsTheRest) {
     EXPECT_TRUE(lm->Opened(PopupType::starReward));
     EXPECT_EQ(ended, 0);
     lm->Close(PopupType::starReward);
-    EXPECT_EQ(UserStorage::StarForReward(), 1);
+    EXPECT_EQ(UserStorage::StarForReward(), 21) << "the wheel spends the stars with its prize, not the opener";
     EXPECT_EQ(ended, 1);
+    // The stand-in wheel paid no prize; the real one spends the 20 stars with it.
+    UserStorage::SetStarForReward(1);
 
     // A replayed stage adds no stars: the gauge stays below 20 and the chain goes on at once.
     Enter(mode, 3);

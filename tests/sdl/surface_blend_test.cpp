@@ -215,6 +215,74 @@ TEST(SurfaceBlend, ScaledBlitMatchesTheSoftwareBlitAtWholeScales) {
     SDL_FreeSurface(src);
 }
 
+// A picture placed turned takes, at each target pixel's centre, the nearest source pixel, and
+// blends it as the unturned blit does: the same pixels for an unturned placement and for a
+// quarter turn (against the turned copy blitted); a radial fill draws only its wedge.
+TEST(SurfaceBlend, TurnedBlitTakesTheNearestSourcePixelAndBlendsAsTheBlitDoes) {
+    using platform::sdl::BlendBlit;
+    using platform::sdl::BlendBlitTurned;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 19, 13, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < src->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(src->pixels) + y * src->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+        }
+    }
+    auto at = [](const SDL_Surface* s, int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch)[x];
+    };
+    const SDL_Color tint{90, 200, 255, 200};
+    {
+        SDL_Surface* expected = Pattern();
+        SDL_Surface* actual = Pattern();
+        ASSERT_TRUE(BlendBlit(src, expected, 6, 5, nullptr, tint));
+        ASSERT_TRUE(BlendBlitTurned(src, actual, {6, 5, 6.0f + 19, 5, 6, 5.0f + 13}, nullptr, tint));
+        EXPECT_EQ(Pixels(actual), Pixels(expected));
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(actual);
+    }
+    {
+        // A quarter turn counter-clockwise on screen: the top edge runs upwards.
+        SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormat(0, 13, 19, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < src->h; ++y)
+            for (int x = 0; x < src->w; ++x)
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(turned->pixels) + (18 - x) * turned->pitch)[y] =
+                    at(src, x, y);
+        SDL_Surface* expected = Pattern();
+        SDL_Surface* actual = Pattern();
+        ASSERT_TRUE(BlendBlit(turned, expected, 10, 20, nullptr, tint));
+        ASSERT_TRUE(BlendBlitTurned(src, actual, {10, 20.0f + 19, 10, 20, 10.0f + 13, 20.0f + 19}, nullptr, tint));
+        EXPECT_EQ(Pixels(actual), Pixels(expected));
+        for (SDL_Surface* s : {turned, expected, actual}) SDL_FreeSurface(s);
+    }
+    {
+        // A quarter of a turn from the top: clockwise the top-right quarter, inverted the top-left.
+        SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+        for (bool invert : {false, true}) {
+            SCOPED_TRACE(invert ? "inverted" : "clockwise");
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(target, nullptr, 0xFF000000u);
+            platform::sdl::TurnedPlacement wedge{0, 0, 20, 0, 0, 20, true, 0.25f, invert};
+            ASSERT_TRUE(BlendBlitTurned(white, target, wedge));
+            int drawn = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const bool want = y < 10 && (invert ? x < 10 : x >= 10);
+                    const bool got = at(target, x, y) == 0xFFFFFFFFu;
+                    drawn += got;
+                    if (want != got) ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            EXPECT_EQ(drawn, 100);
+            SDL_FreeSurface(target);
+        }
+        SDL_FreeSurface(white);
+    }
+    SDL_FreeSurface(src);
+}
+
 }  // namespace
 
 namespace sdltest {
