@@ -44,7 +44,7 @@ struct AppOptions {
 
 // The names --screen takes, in screen order.
 inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-stage", "game",
-                                               "pause", "clear",  "daily"};
+                                               "pause", "clear",  "daily", "reward"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

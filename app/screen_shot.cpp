@@ -19,6 +19,7 @@
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -33,7 +34,7 @@ namespace {
 using Korvo::SceneType;
 
 SceneType ScreenOf(const std::string& name) {
-    if (name == "title") return SceneType::title;
+    if (name == "title" || name == "reward") return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -165,6 +166,17 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (screen_ == "reward") {
+        // A coin reward in the gold box, caught while its icons fly into the counter.
+        LobbyParts& lobby = CurrentLobby();
+        auto* reward = dynamic_cast<PanelHintStageReward*>(lobby.popupControl->Open(Korvo::PopupType::hintStageReward));
+        if (!reward) throw std::runtime_error("--screen: the reward popup did not open");
+        reward->Set(Korvo::PuzzleRewardType::Coin, 25, PanelHintStageReward::Mode::Bonus,
+                    PanelHintStageReward::GiftBoxType::Gold);
+        while (!Opened(lobby, Korvo::PopupType::hintStageReward)) Step(stepFrame);
+        for (int i = 0; i < 42; ++i) Step(stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();

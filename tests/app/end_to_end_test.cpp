@@ -70,7 +70,9 @@ protected:
             SCOPED_TRACE(Korvo::EnumToString(top));
             shownOnTheWay.push_back(top);
             if (top == PopupType::hintStageReward) {
-                TapPopup(top, "Frame/BtnOK");
+                // It closes by itself once its icons have landed.
+                ASSERT_TRUE(StepUntil([&] { return !Popups().IsOpen(PopupType::hintStageReward); }))
+                    << "the reward popup never closed";
             } else {
                 TapPopup(top, "Frame/BtnClose");
             }

@@ -276,7 +276,8 @@ TEST_F(ChainTest, TheStageRewardIsCreditedWhenThePopupShows) {
     EXPECT_FALSE(IsOpen(PopupType::clear));
     auto* panel = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(panel, nullptr);
-    panel->OnClick_OK();
+    RunFor(3.0);  // the popup's act, then its own timer closes it
+    EXPECT_FALSE(IsOpen(PopupType::hintStageReward));
     EXPECT_TRUE(IsOpen(PopupType::clear));
     EXPECT_EQ(UserStorage::Hint() + UserStorage::Coin(), hints + coins + (reward > 0 ? reward : -reward))
         << "closing pays nothing more";
