@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine/clip_animation.h"
+#include "platform/engine/engine_time.h"
 #include "platform/engine/node.h"
 #include "platform/layout/layout.h"
 #include "platform/ui/label.h"
@@ -163,6 +164,8 @@ void PanelHintStageReward::StartAct() {
     remainHintNumForAct = rewardNum;
     const IconSplit split = SplitReward(rewardNum, rewards.size());
     hintNumPerReward = split.perIcon;
+    iconCount_ = split.icons;
+    landed_ = 0;
     actRunning_ = true;
     SetClosingTimer(split.icons);
     ShowActStep(ActStep::Step_1, true);
@@ -179,6 +182,8 @@ void PanelHintStageReward::StopAct() {
     closingTimer_ = {};
     StopRoutine("CollectSound");
     if (NumberPlusActor* counter = hintNumActor.Get()) counter->Stop();
+    // Icons caught in flight would show, still, at the next opening.
+    for (const Reward& r : rewards) SetActive(r.root, false);
 }
 
 void PanelHintStageReward::OnDisable() {
@@ -212,9 +217,17 @@ void PanelHintStageReward::SetClosingTimer(std::int32_t count) {
 }
 
 // Waits run on real time, as the icons' tweens do, so the timer and the flights keep together
-// under any time scale.
+// under any time scale. A long stalled frame holds the icon routine back (each of its waits
+// ends at a frame) while this timer's wait does not; then the timer waits on for the icons
+// still in flight, at most kLandingWaitLimit, and closes kCloseDelay after the last landing.
 platform::Routine PanelHintStageReward::ClosingTimer_Routine(float after) {
     co_await platform::WaitForRealSeconds(after);
+    if (landed_ < iconCount_) {
+        const double giveUp = platform::Time::RealtimeSinceStartup() + kLandingWaitLimit;
+        co_await platform::WaitUntil(
+            [this, giveUp] { return landed_ >= iconCount_ || platform::Time::RealtimeSinceStartup() >= giveUp; });
+        co_await platform::WaitForRealSeconds(kCloseDelay);
+    }
     actRunning_ = false;
     // Closing stops this routine and may open the popup again; nothing here runs after it.
     ScreensGameManager::Current()->ClosePopupWithoutTween(popupType);
@@ -239,6 +252,7 @@ platform::Routine PanelHintStageReward::PlayRewardAct_Routine(std::int32_t count
 }
 
 void PanelHintStageReward::OnRewardActEnd() {
+    ++landed_;
     const std::int32_t add = std::min(remainHintNumForAct, hintNumPerReward);
     if (NumberPlusActor* counter = hintNumActor.Get()) counter->Plus(static_cast<float>(add), kCountSeconds, [] {});
     remainHintNumForAct -= add;

@@ -9,8 +9,8 @@
 // box); once its opening has ended it shows the second step (the opened box) and sends reward
 // icons, TWEEN_DELAY apart, from the box to their places and on into the counter, which starts
 // at the old balance and counts up by each icon's share as it lands. A timer then closes the
-// popup by its own type, kCloseDelay after the last icon's landing; nothing else closes it (the
-// back key does not). Its routines and timers belong to the popup's node, so they end the
+// popup by its own type, kCloseDelay after the last icon's landing (later when a stalled frame
+// held the icons back); nothing else closes it (the back key does not). Its routines and timers belong to the popup's node, so they end the
 // moment it closes: a payer may open the popup again from its on-close action.
 //
 // Layout: assets/layouts/popup_hint_stage_reward.json (the icons' places and flight times are
@@ -71,6 +71,7 @@ public:
     static constexpr float kCollectSoundLead = 0.4f; // the collect sound before an icon lands
     static constexpr float kCloseDelay = 0.3f;       // after the last landing
     static constexpr float kCountSeconds = 0.1f;     // the counter's count per icon
+    static constexpr float kLandingWaitLimit = 2.0f; // the most the timer waits on late icons
 
     platform::Handle<NumberPlusActor> hintNumActor;
     std::vector<platform::Handle<platform::ClipAnimation>> actSteps;  // by ActStep
@@ -129,6 +130,8 @@ private:
 
     bool opened_ = false;      // the opening has ended
     bool actRunning_ = false;  // icons fly or the closing timer runs
+    std::int32_t iconCount_ = 0;  // icons of this act
+    std::int32_t landed_ = 0;     // of them landed
     platform::RoutineHandle closingTimer_;
 };
 
