@@ -95,6 +95,7 @@ protected:
             if (r.coin->ActiveSelf()) coinFaces = true;
             if (r.hint->ActiveSelf()) hintFaces = true;
         }
+        lastCounter = Counter(panel);
         std::size_t shown = 0;
         for (const auto& r : panel->rewards) shown += r.root->ActiveSelf() ? 1 : 0;
         if (shown > maxIcons) maxIcons = shown;
@@ -120,6 +121,7 @@ protected:
     std::vector<std::int32_t> adds;
     float lastTarget = 0.0f;
     std::size_t maxIcons = 0;
+    std::string lastCounter;  // the counter in the last frame the popup showed
     bool coinFaces = false, hintFaces = false;
     std::set<PanelHintStageReward*> watched_;
 };
@@ -147,9 +149,25 @@ TEST_F(HintStageRewardTest, SetCreditsAtOnceAndTheCounterStartsFromTheBalanceBef
         EXPECT_EQ(panel->receiveBtnMarkHint->ActiveSelf(), !coin);
         RunUntilClosed(panel, PopupType::hintStageReward);
         EXPECT_FALSE(IsOpen(PopupType::hintStageReward));
+        EXPECT_EQ(lastCounter, coin ? "65" : "31") << "the counter reached the new balance";
         EXPECT_EQ(UserStorage::Coin() + UserStorage::Hint(), 40 + 6 + 25) << "the act pays nothing more";
         EXPECT_EQ(coinEvents + hintEvents, 1);
     }
+}
+
+TEST_F(HintStageRewardTest, AnAlreadyCreditedRewardCountsUpToTheBalanceWithoutPayingAgain) {
+    UserStorage::SetCoin(65);  // the payer's own store step paid 25
+    coinEvents = 0;
+    PanelHintStageReward* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    panel->ShowCredited(PuzzleRewardType::Coin, 25);
+    EXPECT_EQ(UserStorage::Coin(), 65);
+    EXPECT_EQ(coinEvents, 0);
+    EXPECT_EQ(Counter(panel), "40");
+    EXPECT_EQ(panel->lblRewardCount->Text(), "+25");
+    RunUntilClosed(panel, PopupType::hintStageReward);
+    EXPECT_EQ(lastCounter, "65");
+    EXPECT_EQ(UserStorage::Coin(), 65);
 }
 
 TEST_F(HintStageRewardTest, EachLandingAddsItsShareAndTheTimerClosesOnceByTheOwnType) {
