@@ -25,6 +25,7 @@
 #include "rewards/panel_player_reward.h"
 #include "foundation/enum_util.h"
 #include "rewards/panel_star_reward.h"
+#include "rewards/panel_hint_stage_reward.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -47,7 +48,7 @@ using Korvo::SceneType;
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
-        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest")
+        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -260,6 +261,17 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         ShowCataloguePopup(screen_, stepFrame);
     } else if (screen_ == "shop" || screen_ == "theme-purchase") {
         ShowOfferPopup(stepFrame);
+        return;
+    }
+    if (screen_ == "reward") {
+        // A coin reward in the gold box, caught while its icons fly into the counter.
+        LobbyParts& lobby = CurrentLobby();
+        auto* reward = dynamic_cast<PanelHintStageReward*>(lobby.popupControl->Open(Korvo::PopupType::hintStageReward));
+        if (!reward) throw std::runtime_error("--screen: the reward popup did not open");
+        reward->Set(Korvo::PuzzleRewardType::Coin, 25, PanelHintStageReward::Mode::Bonus,
+                    PanelHintStageReward::GiftBoxType::Gold);
+        while (!Opened(lobby, Korvo::PopupType::hintStageReward)) Step(stepFrame);
+        for (int i = 0; i < 42; ++i) Step(stepFrame);
         return;
     }
     if (target == SceneType::title) return;

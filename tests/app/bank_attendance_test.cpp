@@ -228,7 +228,7 @@ TEST_F(BankAttendanceTest, AFullBankPaysItsClaimOnceThenOneVideo) {
     EXPECT_EQ(*::Bank::ReadCloseDate(), TimeUtil::Now().AddDays(7));
     auto* shown = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->amount, ::Bank::REWARD_COUNT);
+    EXPECT_EQ(shown->rewardNum, ::Bank::REWARD_COUNT);
     EXPECT_FALSE(bank->CanClose()) << "not before the reward popup has closed";
     bank->OnClick_Reward();  // a second press
     EXPECT_EQ(UserStorage::Coin(), 105);
@@ -389,7 +389,7 @@ TEST_F(BankAttendanceTest, TheDaysRewardIsMarkedTakenAsItIsPaidAndPaysOnce) {
     EXPECT_TRUE(UserStorage::AttendanceReward()) << "marked while the reward popup shows";
     auto* shown = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::attendanceReward));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->amount, day.rewardCount);
+    EXPECT_EQ(shown->rewardNum, day.rewardCount);
     EXPECT_EQ(UserStorage::Hint(), 3 + day.rewardCount) << "the reward popup only shows it";
     EXPECT_TRUE(panel->CanClose());
     EXPECT_TRUE(Shown(panel->dayInfos[1].received));

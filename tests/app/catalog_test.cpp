@@ -401,12 +401,12 @@ TEST_F(DailyGiftTest, TheWholeGiftIsClaimedAtThePressAndThePopupsOnlyShowIt) {
     character->OnClick_Close();
     ASSERT_NE(TopCredit(), nullptr);
     EXPECT_EQ(TopCredit()->rewardType, PuzzleRewardType::Hint);
-    EXPECT_EQ(TopCredit()->amount, 10);
-    TopCredit()->OnClick_OK();
+    EXPECT_EQ(TopCredit()->rewardNum, 10);
+    gm->ClosePopupWithoutTween(PopupType::hintStageReward);  // as its timer does
     ASSERT_NE(TopCredit(), nullptr);
     EXPECT_EQ(TopCredit()->rewardType, PuzzleRewardType::Coin);
-    EXPECT_EQ(TopCredit()->amount, 200);
-    TopCredit()->OnClick_OK();
+    EXPECT_EQ(TopCredit()->rewardNum, 200);
+    gm->ClosePopupWithoutTween(PopupType::hintStageReward);  // as its timer does
     RunFor(1.0);
     EXPECT_FALSE(IsOpen(PopupType::subscriptionReward));
     EXPECT_EQ(UserStorage::Hint(), 11);  // shown, not paid again

@@ -87,9 +87,11 @@ protected:
             } else if (top == PopupType::hintStageReward) {
                 if (IsOpen(PopupType::starReward)) {
                     auto* prize = dynamic_cast<PanelHintStageReward*>(Popups().GetPopup(top));
-                    (prize->rewardType == Korvo::PuzzleRewardType::Hint ? wheelHints : wheelCoins) += prize->amount;
+                    (prize->rewardType == Korvo::PuzzleRewardType::Hint ? wheelHints : wheelCoins) += prize->rewardNum;
                 }
-                TapPopup(top, "Frame/BtnOK");
+                // It closes by itself once its icons have landed.
+                ASSERT_TRUE(StepUntil([&] { return !Popups().IsOpen(PopupType::hintStageReward); }))
+                    << "the reward popup never closed";
             } else if (top == PopupType::bank && !Shown(top, "Frame/BtnClose")) {
                 // A full bank: its gauge fills, then the claim (its reward popup comes next).
                 StepFor(2.0);

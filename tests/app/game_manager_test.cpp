@@ -285,13 +285,14 @@ TEST_F(ChainTest, TheStageRewardIsCreditedWithTheClearAndShownByThePopup) {
     ASSERT_TRUE(IsOpen(PopupType::hintStageReward));
     auto* shown = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->amount, reward > 0 ? reward : -reward);
+    EXPECT_EQ(shown->rewardNum, reward > 0 ? reward : -reward);
     EXPECT_EQ(UserStorage::Hint() + UserStorage::Coin(), hints + coins + (reward > 0 ? reward : -reward))
         << "showing pays nothing more";
     EXPECT_FALSE(IsOpen(PopupType::clear));
     auto* panel = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(panel, nullptr);
-    panel->OnClick_OK();
+    RunFor(3.0);  // the popup's act, then its own timer closes it
+    EXPECT_FALSE(IsOpen(PopupType::hintStageReward));
     EXPECT_TRUE(IsOpen(PopupType::clear));
     EXPECT_EQ(UserStorage::Hint() + UserStorage::Coin(), hints + coins + (reward > 0 ? reward : -reward))
         << "closing pays nothing more";

@@ -124,11 +124,11 @@ TEST_F(StarWheelTest, TheFreePrizeIsPaidAndTheStarsSpentOnceWhenTheWheelStops) {
     EXPECT_EQ(credits, (std::vector<std::pair<bool, std::int32_t>>{{true, 3}}));
     auto* reward = dynamic_cast<PanelHintStageReward*>(gm->GetOpeningPopup(PopupType::hintStageReward));
     ASSERT_NE(reward, nullptr);
-    EXPECT_EQ(reward->amount, prize.ItemCount());
+    EXPECT_EQ(reward->rewardNum, prize.ItemCount());
     EXPECT_FALSE(p->CanClose()) << "not while the prize shows";
 
     // The reward popup closes: the offer. Closing pays and spends nothing more.
-    reward->btnOK->Click();
+    gm->ClosePopupWithoutTween(PopupType::hintStageReward);  // as its timer does
     RunFor(0.5);
     EXPECT_TRUE(p->CanClose());
     EXPECT_TRUE(p->widBtnAd->ActiveSelf());
