@@ -174,8 +174,12 @@ void ScreenShot::ShowCharacterPopup(const std::function<void()>& stepFrame) {
     Tap(*lobby.sceneTitle->btnPlayerSelect, stepFrame);
     while (!Opened(lobby, PopupType::playerSelect)) Step(stepFrame);
     if (screen_ != "lock-info") return;
-    const std::vector<std::int32_t> onSale = lobby.gameManager->GetBuyablePlayerIdList();
-    if (onSale.empty()) throw std::runtime_error("--screen: no character is on sale for coins");
+    // A character sold for coins that the player does not own, affordable or not.
+    std::vector<std::int32_t> onSale;
+    for (std::int32_t id : lobby.gameManager->GetAllPlayerID())
+        if (lobby.gameManager->GetPlayerGetType(id) == Korvo::PlayerGetType::onlyCoin && !UserStorage::HasPlayer(id))
+            onSale.push_back(id);
+    if (onSale.empty()) throw std::runtime_error("--screen: no character is sold for coins");
     auto* info = dynamic_cast<PanelLockPlayerInfo*>(lobby.gameManager->OpenPopup(PopupType::lockPlayerInfo));
     if (!info) throw std::runtime_error("--screen: the lock-info popup did not open");
     info->Set(onSale.front());
