@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "ads_fixture.h"
@@ -415,8 +416,12 @@ TEST_F(AdsTest, StatesPostedFromAnotherThreadWhileFramesRunAreAllHandledInOrder)
         ads->OnVideoClosed();
         done = true;
     });
+    // Frames run until the poster has finished and every state is handled; the guard is wall
+    // time, not a frame count, because a loaded machine may not run the poster thread for many
+    // quick frames.
     int frames = 0;
-    while ((!done || ads->QueuedVideoStates() > 0) && frames < 2000) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!done || ads->QueuedVideoStates() > 0) && std::chrono::steady_clock::now() < giveUp) {
         engine.Step();
         ++frames;
     }
