@@ -130,6 +130,18 @@ TEST_F(ClearPopupServicesTest, TheFifthOpeningOffersACharacterOnSaleAndItsButton
     EXPECT_TRUE(IsOpen(PopupType::clear)) << "the clear popup stays beneath";
 }
 
+// The bank's wrapper still sets up the bank button over these services.
+TEST_F(ClearPopupServicesTest, TheBankButtonShowsOnceTheBankHasOpened) {
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened);
+        UserStorage::SetBankNoFirst(opened);
+        PanelClear* p = OpenClear();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->btnBank->ActiveSelf(), opened);
+        gm->ClosePopupWithoutTween(PopupType::clear);
+    }
+}
+
 TEST_F(ClearPopupServicesTest, TheDailyButtonOpensTheEntryWhoseStartClosesTheClearPopup) {
     TableStage::instance()->SetStageClear(ModeType::beginner, 4, 3, 10, GameClearResult::perfect);
     PanelClear* p = OpenClear();
