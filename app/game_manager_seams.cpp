@@ -6,6 +6,7 @@
 
 #include "app/bank_seams.h"
 #include "app/catalog_seams.h"
+#include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "platform/audio/audio.h"
@@ -357,11 +358,13 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallPlayerSelectSeams();
     InstallCatalogSeams();
     InstallOffersSeams();
+    InstallClearPopupSeams();
     InstallBankSeams();
 }
 
 void UninstallGameManagerSeams() {
     UninstallBankSeams();
+    UninstallClearPopupSeams();
     UninstallCatalogSeams();
     PlayerStoreAudio::Install(nullptr);
     PlayerStoreLocalization::Install(nullptr);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/clear_popup_services.h"
 #include "app/game_manager_seams.h"
 #include "screens/clear_popup_seams.h"
 
@@ -40,7 +41,8 @@ inline std::vector<std::pair<const char*, bool>> GameManagerSeamStates() {
         State<DailyPausePanel>("DailyPausePanel"),
         State<DailyClearPanel>("DailyClearPanel"),
         State<DailyRewardPanel>("DailyRewardPanel"),
-        State<ClearPopupServices>("ClearPopupServices"),  // the bank button; the rest still quiet
+        State<ClearPopupServices>("ClearPopupServices"),  // the bank button's wrapper
+        {"ClearPopupServices beneath the bank button", ClearPopupSeamsInstalled()},
     };
 }
 
