@@ -485,12 +485,15 @@ public:
     std::size_t picked = 0;
 };
 
+constexpr std::int32_t kDrawSeed = 20261227;
 constexpr std::int32_t kRewardSeedCoins = 500;
 constexpr std::int32_t kCoinCharacterPrice = 150;
 constexpr std::int32_t kThemePrice = 300;
 constexpr const char* kStarsAchievement = "ACHIEVEMENT_STARS_20";
 
 TEST_F(PlayerRunTest, TheRewardsArePlayedThroughAndKeptAcrossARestart) {
+    // One fixed sequence of draws: every run deals the same coins and wheel prizes.
+    platform::ScopedEngineRandom seeded(std::make_shared<platform::XorShiftRandomGenerator>(kDrawSeed));
     Launch();
     // Coins a player gathers over earlier sessions, enough for a character and a theme.
     UserStorage::SetCoin(kRewardSeedCoins);
