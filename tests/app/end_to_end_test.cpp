@@ -2,7 +2,9 @@
 // the title, level and stage selection, the first beginner stages solved by finger drags, the
 // clear popup, the tutorials, pause, retry, a hint and the first stage with a reward; then the
 // program thrown away and started again on the same data folder, where every record, star,
-// hint and coin is found as it was left.
+// hint and coin is found as it was left. A second run from its own fresh folder plays the
+// rewards: coins picked off the boards, the star wheel, a character bought and chosen, a theme
+// unlocked and played, the stars achievement at the game service, all kept across a restart.
 #include "end_to_end_fixture.h"
 
 #include <algorithm>
