@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "platform/engine/preference_store.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/device_locale.h"
+#include "platform/services/local_game_services.h"
 #include "platform/services/reachability.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_input.h"
@@ -83,6 +85,10 @@ protected:
                                                     [] { return std::string("UTC"); });
         Korvo::PlatformUtil::ResetForTesting();
         platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
+        // The desktop's game service, made anew by each start of the program; it keeps the
+        // player's achievements in the data folder.
+        gameServices = std::make_shared<platform::LocalGameServices>();
+        platform::GameServicesClient::Install(gameServices);
         InstallServiceSeams();
         platform::Time::SetTargetFrameRate(60);
         InstallStartUpSeams();
@@ -107,6 +113,8 @@ protected:
         PopupBuilders::Clear();
         UninstallSeams();
         platform::Reachability::SetOverride(std::nullopt);
+        platform::GameServicesClient::Install(nullptr);
+        gameServices.reset();
         platform::DeviceLocale::ResetSource();
         Korvo::PlatformUtil::ResetForTesting();
         PlayState::ResetForTesting();
@@ -251,6 +259,7 @@ protected:
 
     testing_support::TempFolder folder;
     std::optional<platform::ui::UiTestEngine> engine;
+    std::shared_ptr<platform::LocalGameServices> gameServices;
     bool running = false;
     long long frameNo = 0;
 };
