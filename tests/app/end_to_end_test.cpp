@@ -532,9 +532,11 @@ TEST_F(PlayerRunTest, TheRewardsArePlayedThroughAndKeptAcrossARestart) {
         const std::int32_t coinsBefore = UserStorage::Coin();
         const std::int32_t collected = CollectCoins();
         EXPECT_EQ(UserStorage::Coin(), coinsBefore + collected * IngameCoinControl::COIN_PLUS_COUNT);
-        if (stage == 4) EXPECT_EQ(CoinsLying(), 0) << "a coin was left on the board";
+        if (stage == 4) {
+            EXPECT_EQ(CoinsLying(), 0) << "a coin was left on the board";
+            EXPECT_EQ(collected, 3);
+        }
         if (stage == 1) firstSprites = PlayerBlockSprites();
-        if (stage == 4) EXPECT_EQ(collected, 3);
         boardCoins += collected;
 
         const std::int32_t starsBefore = UserStorage::StarForReward();
