@@ -35,6 +35,7 @@
 #include "rewards/panel_theme_purchase.h"
 #include "rewards/player_select_seams.h"
 #include "screens/popup_seams.h"
+#include "screens/scene_title.h"
 #include "shared/random_fakes.h"
 #include "support/kill_harness.h"
 
@@ -86,6 +87,7 @@ private:
 class RewardKillTest : public GameManagerTest {
 protected:
     void SetUp() override {
+        GameClock::Install(nullptr);
         StartUp();
         RunFor(1.0);
         for (int i = 0; i < 4 && gm->GetTopPopupType() != PopupType::none; ++i) gm->ClosePopupWithoutTween(gm->GetTopPopupType());
@@ -130,6 +132,10 @@ protected:
         if (!ok) throw std::runtime_error(what);
     }
 
+    // A clock that stands still: every run of a claim stores the same dates and times.
+    std::shared_ptr<platform::FakeDeviceClock> clock =
+        std::make_shared<platform::FakeDeviceClock>(platform::DateTime(2024, 5, 10, 12, 0, 0), platform::TimeSpan::Zero());
+    platform::ScopedDeviceClock scopedClock{clock};
     std::unique_ptr<Korvo::ScopedSeam<PopupServices>> videoGuard;
 };
 
@@ -186,7 +192,6 @@ class BankKillTest : public RewardKillTest {
 protected:
     void SetUp() override {
         RewardKillTest::SetUp();
-        GameClock::Install(nullptr);
         BankOpener::ResetForTesting();
         UserStorage::SetCoin(5);
         UserStorage::SetBankNoFirst(true);
@@ -203,9 +208,6 @@ protected:
                 {"toReceive", Of(UserStorage::BankRewardToReceive())},
                 {"closes", UserStorage::BankCloseDate()}};
     }
-    std::shared_ptr<platform::FakeDeviceClock> clock =
-        std::make_shared<platform::FakeDeviceClock>(platform::DateTime(2024, 5, 10, 12, 0, 0), platform::TimeSpan::Zero());
-    platform::ScopedDeviceClock scopedClock{clock};
     PanelBank* bank = nullptr;
 };
 
@@ -328,7 +330,8 @@ TEST_F(RewardKillTest, EachVideosRewardLandsWithWhatItMarks) {
         return Ledger{{"hints", Of(UserStorage::Hint())},
                       {"coins", Of(UserStorage::Coin())},
                       {"firstCoinGiven", Of(UserStorage::AdCoinFirst())},
-                      {"videosLeft", Of(UserStorage::AdCountForCoin())}};
+                      {"videosLeft", Of(UserStorage::AdCountForCoin())},
+                      {"titleVideoAt", UserStorage::RewardedTimeFromTitle()}};
     };
     struct Case {
         const char* what;
@@ -336,7 +339,9 @@ TEST_F(RewardKillTest, EachVideosRewardLandsWithWhatItMarks) {
         PuzzleRewardType type;
         std::int32_t amount;
         bool usesAVideo;  // of the day's videos for coins
+        bool title;       // the title's video, which stores its time
     };
+    auto* title = platform::Node::Create("Title", root)->AddComponent<SceneTitle>();
     auto* shop = dynamic_cast<PanelShop*>(gm->OpenPopup(PopupType::shop));
     ASSERT_NE(shop, nullptr);
     auto* inPlay = platform::Node::Create("InGameReward", root)->AddComponent<InGameRewardAdButton>();
@@ -348,14 +353,16 @@ TEST_F(RewardKillTest, EachVideosRewardLandsWithWhatItMarks) {
     ASSERT_NE(theme, nullptr);
     theme->Set(ModeType::rome);
     const Case cases[] = {
-        {"shop hint", [shop] { shop->OnClick_AD(PuzzleRewardType::Hint); }, PuzzleRewardType::Hint, PanelShop::REWARD_COUNT_SHOP, false},
-        {"shop coin", [shop] { shop->OnClick_AD(PuzzleRewardType::Coin); }, PuzzleRewardType::Coin, PanelShop::REWARD_COIN_SHOP, false},
+        {"shop hint", [shop] { shop->OnClick_AD(PuzzleRewardType::Hint); }, PuzzleRewardType::Hint, PanelShop::REWARD_COUNT_SHOP, false, false},
+        {"shop coin", [shop] { shop->OnClick_AD(PuzzleRewardType::Coin); }, PuzzleRewardType::Coin, PanelShop::REWARD_COIN_SHOP, false, false},
         {"in play, first coins", [inPlay] { inPlay->OnClick_AD(PuzzleRewardType::Coin); }, PuzzleRewardType::Coin,
-         GameManager::kFirstAdCoinReward, false},
+         GameManager::kFirstAdCoinReward, false, false},
         {"lock info, first coins", [lockInfo] { lockInfo->OnClick_AD(PuzzleRewardType::Coin); }, PuzzleRewardType::Coin,
-         GameManager::kFirstAdCoinReward, true},
+         GameManager::kFirstAdCoinReward, true, false},
         {"theme, first coins", [theme] { theme->OnClick_AD(PuzzleRewardType::Coin); }, PuzzleRewardType::Coin,
-         GameManager::kFirstAdCoinReward, true},
+         GameManager::kFirstAdCoinReward, true, false},
+        {"title hint", [title] { title->OnClick_AD(PuzzleRewardType::Hint); }, PuzzleRewardType::Hint, SceneTitle::kHintReward,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,11 +370,13 @@ TEST_F(RewardKillTest, EachVideosRewardLandsWithWhatItMarks) {
         UserStorage::SetCoin(9);
         UserStorage::SetAdCoinFirst(false);
         UserStorage::SetAdCountForCoin(3);
+        UserStorage::SetRewardedTimeFromTitle("");
         Ledger paid = read();
         if (c.type == PuzzleRewardType::Hint) paid["hints"] = Of(4 + c.amount);
         if (c.type == PuzzleRewardType::Coin) paid["coins"] = Of(9 + c.amount);
         if (c.amount == GameManager::kFirstAdCoinReward) paid["firstCoinGiven"] = Of(true);
         if (c.usesAVideo) paid["videosLeft"] = Of(2);
+        if (c.title) paid["titleVideoAt"] = TimeUtil::Now().ToString(UserStorage::TIME_FORMAT);
         ExpectAllOrNothing(c.play, read, paid, nullptr);
         gm->ClosePopupWithoutTween(PopupType::hintStageReward);
     }
