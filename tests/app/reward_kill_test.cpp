@@ -96,7 +96,6 @@ protected:
         modes->LoadModeInfos(Tuning::Current());
         gm->gameModeControl = modes;
         videoGuard = std::make_unique<Korvo::ScopedSeam<PopupServices>>(std::make_shared<PayingVideos>(PopupServices::Current()));
-        networkDate->synchronized = true;
     }
     void TearDown() override { videoGuard.reset(); }
 
