@@ -1,5 +1,7 @@
 #include "play/daily_puzzle_controller.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -11,11 +13,22 @@
 #include "play/stage_seams.h"
 #include "play/tuning.h"
 #include "puzzle/table_puzzle.h"
+#include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameClearResult;
 using Korvo::ModeType;
 using Korvo::PopupType;
+
+namespace {
+
+std::int32_t SaturatingAdd(std::int32_t balance, std::int32_t reward) {
+    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
+    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                          : static_cast<std::int32_t>(sum);
+}
+
+}  // namespace
 
 std::int32_t DailyPuzzleController::GetPuzzleIndex() { return UserStorage::CurDailyIndex() - DAILY_FIRST_INDEX; }
 
@@ -101,10 +114,23 @@ void DailyPuzzleController::HandleRewardStageClearAct(std::function<void()> onEn
     auto* table = TablePuzzle::instance();
     const Korvo::PuzzleRewardType type = table->GetDailyPuzzleRewardType(day, index);
     const std::int32_t amount = table->GetDailyPuzzleRewardNum(day, index);
-    if (!StageGameManager::Current()->OpenPopup(PopupType::hintStageReward, std::move(onEnd))) return;
-    DailyRewardPanel::Current()->SetDailyReward(type, amount, index + 1);
-    UserStorage::SetCurDailyIndex(UserStorage::CurDailyIndex() + 1);
-    if (table->GetDailyPuzzleCount(day) < UserStorage::CurDailyIndex()) UserStorage::SetDailyPuzzleOpen(false);
+    {
+        // The run moves on in the same store step as the puzzle's reward is credited: a game
+        // killed in between neither loses the reward nor pays it again on a replay.
+        StoreTransaction step;
+        if (amount > 0 && type == Korvo::PuzzleRewardType::Hint)
+            UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), amount));
+        if (amount > 0 && type == Korvo::PuzzleRewardType::Coin)
+            UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), amount));
+        UserStorage::SetCurDailyIndex(UserStorage::CurDailyIndex() + 1);
+        if (table->GetDailyPuzzleCount(day) < UserStorage::CurDailyIndex()) UserStorage::SetDailyPuzzleOpen(false);
+    }
+    // The popup only shows what is credited; without it the chain goes on.
+    if (!StageGameManager::Current()->OpenPopup(PopupType::hintStageReward, onEnd)) {
+        if (onEnd) onEnd();
+        return;
+    }
+    DailyRewardPanel::Current()->ShowCreditedDailyReward(type, amount, index + 1);
 }
 
 void DailyPuzzleController::OpenClearPopup(std::function<void()> onEnd) {

@@ -16,7 +16,7 @@ public:
 
 class QuietDailyRewardPanel final : public DailyRewardPanel {
 public:
-    void SetDailyReward(Korvo::PuzzleRewardType, std::int32_t, std::int32_t) override {}
+    void ShowCreditedDailyReward(Korvo::PuzzleRewardType, std::int32_t, std::int32_t) override {}
 };
 
 class QuietDailyGameManager final : public DailyGameManager {

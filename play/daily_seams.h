@@ -40,12 +40,13 @@ public:
     static std::shared_ptr<DailyClearPanel> Install(std::shared_ptr<DailyClearPanel> impl);
 };
 
-// The reward popup (hintStageReward) as the daily puzzle pays through it: it credits the
-// reward of puzzle number `puzzleNumber` (1-based) of the run.
+// The reward popup (hintStageReward) as the daily puzzle shows its reward: the controller has
+// already credited the reward of puzzle number `puzzleNumber` (1-based) of the run, in the same
+// store step as it moved the run on; the popup only shows it.
 class DailyRewardPanel {
 public:
     virtual ~DailyRewardPanel() = default;
-    virtual void SetDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, std::int32_t puzzleNumber) = 0;
+    virtual void ShowCreditedDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, std::int32_t puzzleNumber) = 0;
 
     static std::shared_ptr<DailyRewardPanel> Current();
     static bool IsInstalled();

@@ -14,6 +14,7 @@
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "shared/enum_names.h"
+#include "storage/store_transaction.h"
 
 using Korvo::GameEventType;
 using Korvo::ModeType;
@@ -133,9 +134,12 @@ void InGameRewardAdButton::OnClick_AD(PuzzleRewardType rewardType) {
         EventBus::Dispatch(GameEventType::AD_END, EventParam(place));
         if (InGameRewardAdButton* offer = self.Get()) offer->AllHideButton();
         PopupBase* p = ScreensGameManager::Current()->OpenPopup(PopupType::hintStageReward);
-        if (auto* reward = dynamic_cast<PanelHintStageReward*>(p))
-            reward->Set(rewardType, OfferServices::Current()->GetRewardNumRandomly(rewardType),
-                        PanelHintStageReward::Mode::Bonus);
+        auto* reward = dynamic_cast<PanelHintStageReward*>(p);
+        if (!reward) return;
+        // The draw may mark the first coin video's fixed reward given: it lands with the credit.
+        StoreTransaction claim;
+        reward->Set(rewardType, OfferServices::Current()->GetRewardNumRandomly(rewardType),
+                    PanelHintStageReward::Mode::Bonus);
     });
 }
 

@@ -302,8 +302,8 @@ void PanelHintStageReward::ShowCredited(PuzzleRewardType type, std::int32_t valu
     Fill(type, value, mode, box, before);
 }
 
-void PanelHintStageReward::SetDailyReward(PuzzleRewardType type, std::int32_t value, DailyClearType step) {
-    Set(type, value, Mode::Bonus, static_cast<GiftBoxType>(static_cast<std::int32_t>(step)));
+void PanelHintStageReward::ShowCreditedDailyReward(PuzzleRewardType type, std::int32_t value, DailyClearType step) {
+    ShowCredited(type, value, Mode::Bonus, static_cast<GiftBoxType>(static_cast<std::int32_t>(step)));
 }
 
 // --- seams and building ------------------------------------------------------------------------
@@ -332,8 +332,9 @@ PanelHintStageReward::DailyClearType HintStageRewardDailySeam::StepOf(std::int32
     return Step::AllClear;
 }
 
-void HintStageRewardDailySeam::SetDailyReward(PuzzleRewardType type, std::int32_t value, std::int32_t puzzleNumber) {
-    if (PanelHintStageReward* panel = OpenRewardPanel()) panel->SetDailyReward(type, value, StepOf(puzzleNumber));
+void HintStageRewardDailySeam::ShowCreditedDailyReward(PuzzleRewardType type, std::int32_t value,
+                                                       std::int32_t puzzleNumber) {
+    if (PanelHintStageReward* panel = OpenRewardPanel()) panel->ShowCreditedDailyReward(type, value, StepOf(puzzleNumber));
 }
 
 PopupBase* BuildPanelHintStageReward(Node* parent, const PopupCatalogEntry& entry) {

@@ -108,8 +108,8 @@ public:
     // starts at the balance less the amount.
     void ShowCredited(Korvo::PuzzleRewardType type, std::int32_t amount, Mode mode = Mode::Bonus,
                       GiftBoxType box = GiftBoxType::Normal);
-    // Set with the gift box of the daily step.
-    void SetDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, DailyClearType step);
+    // ShowCredited with the gift box of the daily step.
+    void ShowCreditedDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, DailyClearType step);
     // An icon has landed: the counter counts up by its share of what is left.
     void OnRewardActEnd();
 
@@ -147,7 +147,7 @@ public:
 class HintStageRewardDailySeam final : public DailyRewardPanel {
 public:
     static PanelHintStageReward::DailyClearType StepOf(std::int32_t puzzleNumber);
-    void SetDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, std::int32_t puzzleNumber) override;
+    void ShowCreditedDailyReward(Korvo::PuzzleRewardType type, std::int32_t amount, std::int32_t puzzleNumber) override;
 };
 
 PopupBase* BuildPanelHintStageReward(platform::Node* parent, const PopupCatalogEntry& entry);

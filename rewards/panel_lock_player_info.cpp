@@ -194,9 +194,10 @@ void PanelLockPlayerInfo::OnClick_AD(PuzzleRewardType rewardType) {
         auto* reward =
             ScreensGameManager::Current()->OpenPopupAs<PanelHintStageReward>(PopupType::hintStageReward, refresh);
         if (!reward) return;
-        const std::int32_t amount = PlayerSelectServices::Current()->GetRewardNumRandomly(rewardType);
-        // The coins and the use of today's video land in one store step.
+        // The coins, the use of today's video and whatever the draw marks (the first coin
+        // video's fixed reward given) land in one store step.
         StoreTransaction paid;
+        const std::int32_t amount = PlayerSelectServices::Current()->GetRewardNumRandomly(rewardType);
         reward->Set(rewardType, amount, PanelHintStageReward::Mode::Bonus, PanelHintStageReward::GiftBoxType::Normal);
         UserStorage::SetAdCountForCoin(std::max(0, UserStorage::AdCountForCoin() - 1));
     });

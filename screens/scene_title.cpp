@@ -12,6 +12,7 @@
 #include "screens/popup_seams.h"
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
+#include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameEventType;
@@ -201,9 +202,12 @@ void SceneTitle::OnClick_AD(PuzzleRewardType rewardType) {
     ads->RegistAdsCallbacks(false);
     ads->ShowRewardVideo([rewardType] {
         EventBus::Dispatch(GameEventType::AD_END, EventParam(std::string("title")));
-        UserStorage::SetRewardedTimeFromTitle(TitleServices::Current()->Now().ToString(UserStorage::TIME_FORMAT));
         PopupBase* popup = ScreensGameManager::Current()->OpenPopup(PopupType::hintStageReward);
         if (!popup) return;
+        // The video's time (which holds the next offer back) is stored in the same step as the
+        // reward is credited: never marked without the reward.
+        StoreTransaction claim;
+        UserStorage::SetRewardedTimeFromTitle(TitleServices::Current()->Now().ToString(UserStorage::TIME_FORMAT));
         TitleServices::Current()->SetBonusReward(popup, rewardType, GetRewardNum(rewardType));
     });
 }

@@ -341,8 +341,8 @@ TEST_F(HintStageRewardTest, TheDailyPuzzleNumberPicksTheBoxAndTheTitleFillerPays
         PanelHintStageReward* panel = Open();
         ASSERT_NE(panel, nullptr);
         const std::int32_t coins = UserStorage::Coin();
-        DailyRewardPanel::Current()->SetDailyReward(PuzzleRewardType::Coin, 5, c.puzzleNumber);
-        EXPECT_EQ(UserStorage::Coin(), coins + 5);
+        DailyRewardPanel::Current()->ShowCreditedDailyReward(PuzzleRewardType::Coin, 5, c.puzzleNumber);
+        EXPECT_EQ(UserStorage::Coin(), coins) << "credited by the daily controller, only shown here";
         for (std::size_t i = 0; i < panel->closedBoxes.size(); ++i) {
             const bool shown = i == static_cast<std::size_t>(c.box);
             EXPECT_EQ(panel->closedBoxes[i]->ActiveSelf(), shown) << i;

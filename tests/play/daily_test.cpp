@@ -54,7 +54,9 @@ struct RecordingDailyPanels : DailyClearPanel, DailyRewardPanel, DailyPausePanel
     std::vector<Reward> rewards;
     std::function<void()> pauseExit, pauseReplay;
     void Set(const DailyClearPanel::Info& info) override { clear = info; }
-    void SetDailyReward(Korvo::PuzzleRewardType t, std::int32_t a, std::int32_t n) override { rewards.push_back({t, a, n}); }
+    void ShowCreditedDailyReward(Korvo::PuzzleRewardType t, std::int32_t a, std::int32_t n) override {
+        rewards.push_back({t, a, n});
+    }
     void Set(std::function<void()> exit, std::function<void()> replay) override {
         pauseExit = std::move(exit);
         pauseReplay = std::move(replay);
@@ -185,9 +187,13 @@ TEST_F(DailyTest, DayOneOpensAtOnceThreePuzzlesArePlayedAndTheNextDayOpensAtMidn
             EXPECT_EQ(daily->moons[i]->ActiveSelf(), i == p);
             EXPECT_EQ(daily->giftBoxes[i]->ActiveSelf(), i == p);
         }
+        const std::int32_t hints = UserStorage::Hint(), coins = UserStorage::Coin();
         // The third is played with stalled frames.
         PlayCurrentPuzzle(p == 2 ? 0.7 : 1.0 / 60.0);
         ASSERT_EQ(panels_->rewards.size(), static_cast<std::size_t>(p + 1));
+        const bool hint = table->GetDailyPuzzleRewardType(1, p) == Korvo::PuzzleRewardType::Hint;
+        EXPECT_EQ(UserStorage::Hint(), hints + (hint ? table->GetDailyPuzzleRewardNum(1, p) : 0));
+        EXPECT_EQ(UserStorage::Coin(), coins + (hint ? 0 : table->GetDailyPuzzleRewardNum(1, p)));
         EXPECT_EQ(panels_->rewards.back().number, p + 1);
         EXPECT_EQ(panels_->rewards.back().amount, table->GetDailyPuzzleRewardNum(1, p));
         EXPECT_EQ(UserStorage::CurDailyIndex(), p + 2);
