@@ -22,11 +22,6 @@ using Korvo::PopupType;
 
 namespace {
 
-std::int32_t SaturatingAdd(std::int32_t balance, std::int32_t reward) {
-    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 }  // namespace
 
@@ -118,10 +113,7 @@ void DailyPuzzleController::HandleRewardStageClearAct(std::function<void()> onEn
         // The run moves on in the same store step as the puzzle's reward is credited: a game
         // killed in between neither loses the reward nor pays it again on a replay.
         StoreTransaction step;
-        if (amount > 0 && type == Korvo::PuzzleRewardType::Hint)
-            UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), amount));
-        if (amount > 0 && type == Korvo::PuzzleRewardType::Coin)
-            UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), amount));
+        UserStorage::AddReward(type, amount);
         UserStorage::SetCurDailyIndex(UserStorage::CurDailyIndex() + 1);
         if (table->GetDailyPuzzleCount(day) < UserStorage::CurDailyIndex()) UserStorage::SetDailyPuzzleOpen(false);
     }

@@ -35,12 +35,6 @@ std::int32_t StartId(ModeType mode) { return TablePuzzle::instance()->GetStartSt
 std::int32_t EndId(ModeType mode) { return TablePuzzle::instance()->GetEndStageID(mode); }
 bool Locked(ModeType mode, std::int32_t stage) { return TableStage::instance()->IsLocked(mode, stage); }
 
-// A balance plus a reward, held at the largest balance.
-std::int32_t SaturatingAdd(std::int32_t balance, std::int64_t reward) {
-    const std::int64_t sum = static_cast<std::int64_t>(balance) + reward;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 }  // namespace
 
@@ -287,8 +281,9 @@ void GameController::UpdateClearRecord() {
     UserStorage::SetStarForReward(UserStorage::StarForReward() + addedStarNum);
     clearReward = canReceiveReward ? TablePuzzle::instance()->GetRewardNum(Mode(), GlobalData::CurStageID()) : 0;
     canReceiveReward = false;
-    if (clearReward > 0) UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), clearReward));
-    if (clearReward < 0) UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), -static_cast<std::int64_t>(clearReward)));
+    // n > 0 gives n hints, n < 0 gives -n coins.
+    if (clearReward > 0) UserStorage::AddReward(Korvo::PuzzleRewardType::Hint, clearReward);
+    if (clearReward < 0) UserStorage::AddReward(Korvo::PuzzleRewardType::Coin, -static_cast<std::int64_t>(clearReward));
 }
 
 void GameController::HandleClearStage(GameClearResult result) { StageGameManager::Current()->HandleClearStage(result); }

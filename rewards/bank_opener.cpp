@@ -18,11 +18,6 @@ namespace {
 
 std::int32_t callCount = 0;
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ void ResetRecord() {
 bool Claim() {
     if (!IsFull()) return false;
     StoreTransaction claim;
-    UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), REWARD_COUNT));
+    UserStorage::AddReward(Korvo::PuzzleRewardType::Coin, REWARD_COUNT);
     ResetRecord();
     return true;
 }

@@ -32,18 +32,9 @@ namespace {
 constexpr const char* kPlace = "attend";
 constexpr std::size_t kDayCells = 7;
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 void Credit(PuzzleRewardType type, std::int32_t amount) {
-    if (type == PuzzleRewardType::Hint) {
-        UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), amount));
-    } else if (type == PuzzleRewardType::Coin) {
-        UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), amount));
-    }
+    UserStorage::AddReward(type, amount);
 }
 
 void Show(platform::Node* n, bool on) {

@@ -25,11 +25,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 bool Paid(PuzzleRewardType type) { return type == PuzzleRewardType::Hint || type == PuzzleRewardType::Coin; }
 
@@ -288,11 +283,7 @@ void PanelHintStageReward::Set(PuzzleRewardType type, std::int32_t value, Mode m
     Fill(type, value, mode, box, before);
     if (rewardNum <= 0) return;
     // Credited now, not at the close: the popup may never close (the game quits while it shows).
-    if (type == PuzzleRewardType::Hint) {
-        UserStorage::SetHint(SaturatingAdd(before, rewardNum));
-    } else if (type == PuzzleRewardType::Coin) {
-        UserStorage::SetCoin(SaturatingAdd(before, rewardNum));
-    }
+    UserStorage::AddReward(type, rewardNum);
 }
 
 void PanelHintStageReward::ShowCredited(PuzzleRewardType type, std::int32_t value, Mode mode, GiftBoxType box) {

@@ -33,11 +33,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 void SetShown(const platform::Handle<platform::Node>& node, bool shown) {
     if (platform::Node* n = node.Get()) n->SetActive(shown);
@@ -185,8 +180,7 @@ void PanelStarReward::Pay(SpinWheelType type) {
         UserStorage::SetStarForReward(std::max(0, stars - Korvo::Constants::STAR_FOR_COIN_REWARD));
     }
     if (info.rewardItemCount <= 0) return;
-    if (item == PuzzleRewardType::Hint) UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), info.rewardItemCount));
-    if (item == PuzzleRewardType::Coin) UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), info.rewardItemCount));
+    UserStorage::AddReward(item, info.rewardItemCount);
 }
 
 void PanelStarReward::ShowOffer() {

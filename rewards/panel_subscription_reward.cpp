@@ -30,11 +30,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(sum);
-}
 
 // The stored next gift date; today when it is absent or unreadable (a gift is then due).
 DateTime NextGiftDate(DateTime now) {
@@ -129,8 +124,8 @@ void PanelSubscriptionReward::OnClick_Reward() {
         StoreTransaction claim;
         UserStorage::SetNextSubsRewardDate(TimeUtil::GetTomorrowBegin(now).ToString(UserStorage::SHORT_DATE_FORMAT));
         if (character != NONE_PLAYER_REWARD_ID) UserStorage::AddRewardPlayer(character);
-        UserStorage::SetHint(SaturatingAdd(UserStorage::Hint(), REWARD_COUNT_HINT));
-        UserStorage::SetCoin(SaturatingAdd(UserStorage::Coin(), REWARD_COUNT_COIN));
+        UserStorage::AddReward(PuzzleRewardType::Hint, REWARD_COUNT_HINT);
+        UserStorage::AddReward(PuzzleRewardType::Coin, REWARD_COUNT_COIN);
     }
     RefreshState();
     ShowCharacter(character);

@@ -206,6 +206,19 @@ void UserStorage::SetCoin(std::int32_t value) {
     if (StoreChangedInt(Key::Coin, value, &Coin)) Post(GameEventType::ChangeCoinCount);
 }
 
+void UserStorage::AddReward(Korvo::PuzzleRewardType type, std::int64_t amount) {
+    if (amount <= 0) return;
+    const bool hint = type == Korvo::PuzzleRewardType::Hint;
+    if (!hint && type != Korvo::PuzzleRewardType::Coin) return;
+    const std::int64_t sum = static_cast<std::int64_t>(hint ? Hint() : Coin()) + amount;
+    const auto held = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    if (hint) {
+        SetHint(held);
+    } else {
+        SetCoin(held);
+    }
+}
+
 std::int32_t UserStorage::AdCountForCoin() { return E::GetInt(Key::AdCountForCoin, AD_MAX_COUNT_FOR_COIN); }
 void UserStorage::SetAdCountForCoin(std::int32_t value) { E::SetInt(Key::AdCountForCoin, value); }
 bool UserStorage::AdCoinFirst() { return E::GetBool(Key::AdCoinFirst, false); }

@@ -95,6 +95,9 @@ public:
     static void SetHint(std::int32_t value);           // change only; ChangeHintCount
     static std::int32_t Coin();                       // "coin", 0
     static void SetCoin(std::int32_t value);           // change only; ChangeCoinCount
+    // Adds a reward to its item's balance (hints for Hint, coins for Coin), held at the largest
+    // balance; any other type, or an amount of 0 or less, adds nothing.
+    static void AddReward(Korvo::PuzzleRewardType type, std::int64_t amount);
     static std::int32_t AdCountForCoin();             // "adCountCoin", AD_MAX_COUNT_FOR_COIN
     static void SetAdCountForCoin(std::int32_t value);
     static bool AdCoinFirst();                        // "adCoinF", false

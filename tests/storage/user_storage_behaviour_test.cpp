@@ -50,6 +50,31 @@ TEST_F(UserStorageTest, PerfectCountInTimeStopsAtTheLargestInt) {
     EXPECT_EQ(TakeLog(), (Log{"SetScore(total_perfect,1)", "GetPerfect(1)"}));
 }
 
+TEST_F(UserStorageTest, ARewardAddsToItsItemAndStopsAtTheLargestBalance) {
+    using Korvo::PuzzleRewardType;
+    struct Case {
+        PuzzleRewardType type;
+        std::int64_t amount;
+        std::int32_t hintsBefore, coinsBefore, hints, coins;
+    };
+    const Case cases[] = {
+        {PuzzleRewardType::Hint, 3, 2, 10, 5, 10},
+        {PuzzleRewardType::Coin, 25, 2, 10, 2, 35},
+        {PuzzleRewardType::Coin, 1, 0, kIntMax - 1, 0, kIntMax},
+        {PuzzleRewardType::Coin, 5'000'000'000LL, 0, 7, 0, kIntMax},
+        {PuzzleRewardType::Hint, 0, 4, 4, 4, 4},
+        {PuzzleRewardType::Coin, -5, 4, 4, 4, 4},
+        {PuzzleRewardType::Player, 9, 4, 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        U::SetHint(c.hintsBefore);
+        U::SetCoin(c.coinsBefore);
+        U::AddReward(c.type, c.amount);
+        EXPECT_EQ(U::Hint(), c.hints) << c.amount;
+        EXPECT_EQ(U::Coin(), c.coins) << c.amount;
+    }
+}
+
 // The silent counter stores: no comparison, no event, no score, no other effect.
 TEST_F(UserStorageTest, SilentCounterStoresPostNothing) {
     struct Case {
