@@ -184,7 +184,9 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog)
       textures_(std::make_unique<TextureCache>(renderer, catalog_)),
       texts_(std::make_unique<TextCache>(renderer, catalog_)) {}
 
-UiRenderer::~UiRenderer() = default;
+UiRenderer::~UiRenderer() {
+    if (white_) SDL_FreeSurface(white_);
+}
 
 void UiRenderer::Draw(const ui::DrawList& list) { Draw(list, VisibleSprites()); }
 
@@ -350,6 +352,22 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
             PixelRect(q, part.x, part.y, part.XMax(), part.YMax(), dst) &&
             BlendFillDirect(renderer_, surface_, dst, col, f.clipOn ? &f.clip : nullptr))
             return;
+        // A turned plain rectangle (the dividers of a prize wheel): one white pixel placed over
+        // it and tinted, blended straight in rather than as two triangles.
+        if (surface_ && !q.axisAligned) {
+            if (!white_) {
+                white_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (white_) *static_cast<Uint32*>(white_->pixels) = 0xffffffffu;
+            }
+            if (white_) {
+                const bool whole = radial || (part.x <= 0.0f && part.y <= 0.0f && part.XMax() >= 1.0f && part.YMax() >= 1.0f);
+                const Pt tl = whole ? q.tl : q.At(part.x, part.YMax()), tr = whole ? q.At(1, 1) : q.At(part.XMax(), part.YMax());
+                const Pt bl = whole ? q.bl : q.At(part.x, part.y);
+                TurnedPlacement at{tl.x, tl.y, tr.x, tr.y, bl.x, bl.y, radial, radial ? c.fillAmount : 1.0f, c.fillInvert};
+                SDL_RenderFlush(renderer_);
+                if (BlendBlitTurned(white_, surface_, at, f.clipOn ? &f.clip : nullptr, col)) return;
+            }
+        }
         return drawWhole(nullptr, 0, 0, Src{});
     }
     if (c.spriteType == ui::SpriteType::Sliced) {

@@ -90,6 +90,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* white_ = nullptr;  // one opaque white pixel, tinted to draw turned plain rectangles
     ArtCatalog catalog_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
