@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "platform/engine/camera.h"
@@ -169,6 +171,7 @@ struct UiRenderer::Frame {
     float height = 0;          // the target's height
     bool clipOn = false;
     SDL_Rect clip{};
+    const SDL_Rect* within = nullptr;  // a further clip of the command being drawn (target pixels)
     const Camera* camera = nullptr;  // the main world camera; null: the default view
 
     Pt ToTarget(const Vector2& ui) const { return {offX + ui.x * scale, height - (offY + ui.y * scale)}; }
@@ -218,10 +221,13 @@ void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& w
             DrawWorldSprite(world[next++], f);
         }
     };
-    for (const ui::DrawCommand& c : list.Commands()) {
+    FindCovers(list, f);
+    const std::vector<ui::DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ui::DrawCommand& c = commands[i];
         drawWorldBelow(c.renderQueue);
         ++stats_.commands;
-        DrawCommand(c, f);
+        DrawUncovered(c, i, f);
         drawWorldBelow(static_cast<long long>(c.renderQueue) + 1);
     }
     drawWorldBelow(std::numeric_limits<long long>::max());
@@ -232,16 +238,22 @@ void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& w
 
 void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     // Clip rectangle, in whole target pixels.
-    if (c.clipped) {
-        const Pt a = f.ToTarget({c.clip.x, c.clip.YMax()});
-        const Pt b = f.ToTarget({c.clip.XMax(), c.clip.y});
-        const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
-        const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
-        if (x1 <= x0 || y1 <= y0) {
-            ++stats_.skipped;
-            return;
+    if (c.clipped || f.within) {
+        SDL_Rect clip;
+        if (c.clipped) {
+            const Pt a = f.ToTarget({c.clip.x, c.clip.YMax()});
+            const Pt b = f.ToTarget({c.clip.XMax(), c.clip.y});
+            const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+            const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+            if (x1 <= x0 || y1 <= y0) {
+                ++stats_.skipped;
+                return;
+            }
+            clip = {x0, y0, x1 - x0, y1 - y0};
+            if (f.within && !SDL_IntersectRect(&clip, f.within, &clip)) return;
+        } else {
+            clip = *f.within;
         }
-        const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
         if (!f.clipOn || !SDL_RectEquals(&clip, &f.clip)) {
             SDL_RenderSetClipRect(renderer_, &clip);
             f.clip = clip;
@@ -467,6 +479,110 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         if (BlendBlitTurned(r->pixels, surface_, at, f.clipOn ? &f.clip : nullptr, col)) return;
     }
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
+}
+
+namespace {
+
+// The pixels of the target a command may touch: its bounding rectangle, a pixel wider each side.
+SDL_Rect Bounds(const ui::Rect& rect, const std::function<Pt(const Vector2&)>& toTarget) {
+    const Pt a = toTarget({rect.x, rect.YMax()}), b = toTarget({rect.XMax(), rect.y});
+    const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.0f, -1e6f, 1e6f)); };
+    const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.0f, -1e6f, 1e6f)); };
+    const int x0 = lo(std::min(a.x, b.x)), y0 = lo(std::min(a.y, b.y));
+    return {x0, y0, hi(std::max(a.x, b.x)) - x0, hi(std::max(a.y, b.y)) - y0};
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// Whether every pixel of the rectangle of an ARGB8888 picture is fully opaque.
+bool AllOpaque(const SDL_Surface* s, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if ((row[x] >> 24) != 0xffu) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void UiRenderer::FindCovers(const ui::DrawList& list, const Frame& f) {
+    covers_.clear();
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const std::vector<ui::DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ui::DrawCommand& c = commands[i];
+        // An untranslucent sliced sprite drawn at its composed size (a popup's panel): the middle
+        // of its picture, inside the border, is opaque when its art is.
+        if (c.kind != ui::DrawKind::Sprite || c.spriteType != ui::SpriteType::Sliced || c.sprite.empty() ||
+            ToSdl(c.color).a != 255 || !c.widget)
+            continue;
+        const Pt bl = f.ToTarget(c.corners[0]), tl = f.ToTarget(c.corners[1]), br = f.ToTarget(c.corners[3]);
+        constexpr float kEps = 1e-3f;
+        if (!(std::fabs(bl.y - br.y) < kEps && std::fabs(bl.x - tl.x) < kEps && br.x > bl.x && tl.y < bl.y)) continue;
+        const int cw = static_cast<int>(std::lround(c.widget->Width() * f.scale));
+        const int ch = static_cast<int>(std::lround(c.widget->Height() * f.scale));
+        const float x0 = std::round(bl.x), y0 = std::round(tl.y);
+        if (cw < 1 || ch < 1 || cw > TextureCache::kMaxComposedSide || ch > TextureCache::kMaxComposedSide ||
+            std::round(br.x) - x0 != static_cast<float>(cw) || std::round(bl.y) - y0 != static_cast<float>(ch) ||
+            !(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f))
+            continue;
+        const Raster* r = textures_->Sliced(c.atlas, c.sprite, f.scale, c.border, cw, ch);
+        if (!r || !r->pixels || r->width != cw || r->height != ch) continue;
+        const int l = static_cast<int>(std::ceil(c.border.left * f.scale)), rt = static_cast<int>(std::ceil(c.border.right * f.scale));
+        const int t = static_cast<int>(std::ceil(c.border.top * f.scale)), b = static_cast<int>(std::ceil(c.border.bottom * f.scale));
+        const SDL_Rect middle{l, t, cw - l - rt, ch - t - b};
+        if (middle.w < 1 || middle.h < 1) continue;
+        if (r->opaqueMiddle < 0) r->opaqueMiddle = AllOpaque(r->pixels, middle) ? 1 : 0;
+        if (r->opaqueMiddle != 1) continue;
+        SDL_Rect cover{static_cast<int>(x0) + middle.x, static_cast<int>(y0) + middle.y, middle.w, middle.h};
+        if (c.clipped) {
+            const SDL_Rect clipBounds = Bounds(c.clip, [&f](const Vector2& v) { return f.ToTarget(v); });
+            // The clip's own rounding is not known here: keep a pixel inside it.
+            const SDL_Rect inner{clipBounds.x + 2, clipBounds.y + 2, clipBounds.w - 4, clipBounds.h - 4};
+            if (!SDL_IntersectRect(&cover, &inner, &cover)) continue;
+        }
+        covers_.push_back({i, cover});
+    }
+}
+
+void UiRenderer::DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f) {
+    if (covers_.empty() || covers_.back().index <= index) return DrawCommand(c, f);
+    // The cover drawn later that hides most of the command.
+    const SDL_Rect bounds = Bounds(c.rect, [&f](const Vector2& v) { return f.ToTarget(v); });
+    const Cover* best = nullptr;
+    long long bestArea = 0;
+    for (const Cover& cover : covers_) {
+        SDL_Rect overlap;
+        if (cover.index <= index || !SDL_IntersectRect(&bounds, &cover.rect, &overlap)) continue;
+        if (Area(overlap) > bestArea) {
+            best = &cover;
+            bestArea = Area(overlap);
+        }
+    }
+    if (!best) return DrawCommand(c, f);
+    if (bestArea == Area(bounds)) {
+        ++stats_.covered;
+        return;
+    }
+    // Mostly hidden (a dim behind a popup): only the parts around the cover are drawn.
+    if (bestArea * 2 < Area(bounds)) return DrawCommand(c, f);
+    const SDL_Rect& o = best->rect;
+    const int bx1 = bounds.x + bounds.w, by1 = bounds.y + bounds.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    const int midY0 = std::max(bounds.y, o.y), midY1 = std::min(by1, oy1);
+    const SDL_Rect parts[4] = {
+        {bounds.x, bounds.y, bounds.w, o.y - bounds.y},                 // above
+        {bounds.x, oy1, bounds.w, by1 - oy1},                           // below
+        {bounds.x, midY0, o.x - bounds.x, midY1 - midY0},               // left
+        {ox1, midY0, bx1 - ox1, midY1 - midY0},                         // right
+    };
+    for (const SDL_Rect& part : parts) {
+        if (part.w < 1 || part.h < 1) continue;
+        f.within = &part;
+        DrawCommand(c, f);
+    }
+    f.within = nullptr;
 }
 
 

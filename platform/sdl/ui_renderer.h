@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "platform/engine/sprite_renderer.h"
 
 #include "platform/sdl/art_catalog.h"
@@ -48,6 +50,7 @@ struct DrawStats {
     std::size_t texts = 0;         // texts drawn
     std::size_t skipped = 0;       // clipped away or of no size
     std::size_t worldSprites = 0;  // world sprites drawn
+    std::size_t covered = 0;       // left out: wholly under an opaque picture drawn later
 };
 
 class UiRenderer {
@@ -85,6 +88,14 @@ public:
 
 private:
     struct Frame;
+    // A command that an opaque picture drawn later hides wholly is left out; one it hides
+    // mostly is drawn around it only (what lies under the opaque middle of a popup's panel).
+    struct Cover {
+        std::size_t index;  // of the covering command
+        SDL_Rect rect;      // target pixels it makes opaque
+    };
+    void FindCovers(const ui::DrawList& list, const Frame& f);
+    void DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f);
     void DrawCommand(const ui::DrawCommand& c, Frame& f);
     void DrawWorldSprite(const SpriteDraw& d, Frame& f);
 
@@ -96,6 +107,7 @@ private:
     std::unique_ptr<TextCache> texts_;
     ui::Color clear_ = kDefaultClearColor;
     DrawStats stats_;
+    std::vector<Cover> covers_;  // this frame's, in command order
 };
 
 }  // namespace platform::sdl

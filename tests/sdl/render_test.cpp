@@ -307,5 +307,38 @@ TEST_F(RenderTest, TextsAreRenderedOnceAndFreedWhenUnused) {
     EXPECT_EQ(out.Ui().Texts().Count(), 1u);  // "Same" went, "Other" stays
 }
 
+
+// What an opaque panel drawn later hides is left out, and what it hides mostly (a dim) is drawn
+// around it only: the picture is the one drawn without leaving anything out (SDL's own drawing,
+// to two steps a channel), what lies on the panel or reaches past it still shows.
+TEST_F(RenderTest, WhatAnOpaquePanelHidesIsLeftOutWithoutChangingThePicture) {
+    art.Svg("card", 64, 64, "<rect x=\"0\" y=\"0\" width=\"64\" height=\"64\" rx=\"12\" fill=\"#f0f0f0\"/>");
+    AddSprite("red", nullptr, {720, 1280});
+    AddSprite("green", nullptr, {120, 120}, {-50, 80, 0}, 1);       // wholly under the panel
+    AddLabel("Hidden", nullptr, {300, 60}, {0, -200, 0}, 1);       // too
+    AddSprite("frame", nullptr, {200, 200}, {300, 0, 0}, 1);       // reaches past the panel's edge
+    ui::Sprite* dim = AddSprite("", nullptr, {720, 1280}, {}, 2);
+    dim->SetFullScreen(true);
+    dim->SetColor({0, 0, 0, 0.5f});
+    ui::Panel* popup = AddPanel("Popup", 10);
+    ui::Sprite* card = AddSprite("card", popup->node(), {600, 1000}, {0, 0, 0}, 0);
+    card->SetType(ui::SpriteType::Sliced);
+    card->SetBorder({16, 16, 16, 16});
+    AddSprite("green", popup->node(), {80, 80}, {0, 300, 0}, 1);  // on the panel
+    AddLabel("Shown", popup->node(), {300, 60}, {0, -300, 0}, 1)->SetColor({0.1f, 0.1f, 0.5f, 1});
+
+    const std::vector<std::uint8_t> leftOut = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().covered, 2u);
+    EXPECT_EQ(At(0, 300), kGreen);
+    EXPECT_EQ(At(-50, 80), (Rgba{240, 240, 240, 255}));
+    out.Ui().SetTargetSurface(nullptr);
+    const std::vector<std::uint8_t> whole = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().covered, 0u);
+    ASSERT_EQ(leftOut.size(), whole.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < leftOut.size(); ++i) worst = std::max(worst, std::abs(int(leftOut[i]) - int(whole[i])));
+    EXPECT_LE(worst, 2);
+}
+
 }  // namespace
 }  // namespace sdltest
