@@ -765,7 +765,7 @@ void UiRenderer::PlanPictures(const ui::DrawList& list, const Frame& f, const st
         // popup fades or scales in), and never again for content that could not be captured.
         const bool steady = cached.seen == p.key && cached.failed != p.key;
         cached.seen = p.key;
-        if (!steady || !Capture(p, cached, f)) {
+        if (!steady || !Capture(p, cached)) {
             for (std::size_t j : p.members) plan_[j] = -1;
             p.members.clear();
         }
@@ -773,7 +773,7 @@ void UiRenderer::PlanPictures(const ui::DrawList& list, const Frame& f, const st
     list_ = nullptr;
 }
 
-bool UiRenderer::Capture(const Planned& p, CachedPicture& cached, const Frame& f) {
+bool UiRenderer::Capture(const Planned& p, CachedPicture& cached) {
     if (cached.surface) SDL_FreeSurface(cached.surface);
     cached.key.clear();
     cached.surface = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -785,7 +785,6 @@ bool UiRenderer::Capture(const Planned& p, CachedPicture& cached, const Frame& f
     pf.offX = -p.x0 * p.pixelsPerUnit;
     pf.offY = -p.y0 * p.pixelsPerUnit;
     pf.height = static_cast<float>(p.height);
-    (void)f;
     SDL_Surface* const target = surface_;
     SDL_Renderer* const renderer = renderer_;
     surface_ = cached.surface;

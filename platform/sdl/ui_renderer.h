@@ -129,7 +129,7 @@ private:
     };
     static constexpr std::uint64_t kPictureFrames = 120;  // kept that long unused
     void PlanPictures(const ui::DrawList& list, const Frame& f, const std::vector<SpriteDraw>& world);
-    bool Capture(const Planned& p, CachedPicture& cached, const Frame& f);
+    bool Capture(const Planned& p, CachedPicture& cached);
     void DrawPicture(const Planned& p, Frame& f);
     void DrawWorldSprite(const SpriteDraw& d, Frame& f);
 
