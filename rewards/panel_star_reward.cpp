@@ -12,6 +12,7 @@
 #include "platform/engine/node.h"
 #include "platform/layout/layout.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drawn_as_one_picture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_tween.h"
@@ -248,6 +249,8 @@ platform::Node* Turned(const std::string& name, platform::Node* parent, float de
 
 void BuildStarWheelSectors(platform::Node* spinBody, const std::vector<StarWheelSector>& sectors, float radius) {
     if (!spinBody) return;
+    // The sectors, their icons and counts turn as one: drawn once into a picture and turned.
+    if (!spinBody->GetComponent<ui::DrawnAsOnePicture>()) spinBody->AddComponent<ui::DrawnAsOnePicture>();
     // The first sector's middle starts under the needle (up); the rest follow counter-clockwise.
     float start = sectors.empty() ? 0.0f : -sectors.front().angle * 0.5f;
     for (std::size_t i = 0; i < sectors.size(); ++i) {

@@ -264,7 +264,7 @@ bool BlendBlitTurned(const SDL_Surface* src, SDL_Surface* surface, const TurnedP
     if (at.radial && !(amount > 0.0)) return true;
     const double end = amount * 2.0 * 3.14159265358979323846;
     const double ex = std::sin(end), ey = std::cos(end);
-    const bool wide = amount > 0.5;
+    const bool wide = at.radial && amount > 0.5;
     const double mirror = at.invert ? -1.0 : 1.0;
     const auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
     auto* dbase = static_cast<std::uint8_t*>(surface->pixels);

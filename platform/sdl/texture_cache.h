@@ -33,6 +33,9 @@ struct Raster {
     bool opaque = false;
     // The pixels (ARGB8888) kept beside the texture when the cache keeps pixels, else null.
     SDL_Surface* pixels = nullptr;
+    // For a composed sliced picture, whether its middle (inside the border) is wholly opaque:
+    // -1 not looked at yet, 0 no, 1 yes. Found by the renderer the first time it asks.
+    mutable int opaqueMiddle = -1;
 };
 
 // Makes a texture of a surface in the 32-bit format renderers draw fastest (ARGB8888), set to

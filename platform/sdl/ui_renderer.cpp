@@ -4,15 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "platform/engine/camera.h"
 #include "platform/sdl/surface_blend.h"
+#include "platform/engine/node.h"
+#include "platform/ui/drawn_as_one_picture.h"
 #include "platform/ui/widget.h"
 
 namespace platform::sdl {
 
 namespace {
+
+// Draws what the renderer has queued (none while drawing into a picture of our own).
+void FlushQueued(SDL_Renderer* r) {
+    if (r) SDL_RenderFlush(r);
+}
 
 struct Pt {
     float x = 0, y = 0;
@@ -69,7 +81,7 @@ bool BlendFillDirect(SDL_Renderer* r, SDL_Surface* surface, const SDL_FRect& dst
     const int ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0);
     const SDL_Rect rect{ix0, iy0, static_cast<int>(x1) - ix0, static_cast<int>(y1) - iy0};
     if (rect.w <= 0 || rect.h <= 0) return true;
-    SDL_RenderFlush(r);  // what was queued before lies below
+    FlushQueued(r);  // what was queued before lies below
     return BlendFillRect(surface, rect, col, clip);
 }
 
@@ -86,10 +98,15 @@ void SetMods(SDL_Texture* tex, SDL_Color col) {
     SDL_SetTextureAlphaMod(tex, col.a);
 }
 
+// Draws through SDL's renderer so far (a picture drawn without one must not need any).
+unsigned long long gSdlDraws = 0;
+
 // Draws the part (u0, v0) .. (u1, v1) of a command's rectangle with the part src of a texture of
 // texW x texH pixels (a plain colour without a texture).
 void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& src, const Quad& q, float u0,
               float v0, float u1, float v1, SDL_Color col, bool opaque = false) {
+    ++gSdlDraws;
+    if (!r) return;
     if (!(u1 > u0) || !(v1 > v0)) return;
     if (q.axisAligned) {
         SDL_FRect dst;
@@ -127,6 +144,8 @@ void DrawPart(SDL_Renderer* r, SDL_Texture* tex, int texW, int texH, const Src& 
 // A radial fill: the part of the rectangle swept clockwise from the top (counter-clockwise when
 // inverted) through amount x 360 degrees.
 void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const Quad& q, float amount, bool invert, SDL_Color col) {
+    ++gSdlDraws;
+    if (!r) return;
     const float end = std::clamp(amount, 0.0f, 1.0f) * 360.0f;
     if (!(end > 0.0f)) return;
     float angles[6];
@@ -169,6 +188,7 @@ struct UiRenderer::Frame {
     float height = 0;          // the target's height
     bool clipOn = false;
     SDL_Rect clip{};
+    const SDL_Rect* within = nullptr;  // a further clip of the command being drawn (target pixels)
     const Camera* camera = nullptr;  // the main world camera; null: the default view
 
     Pt ToTarget(const Vector2& ui) const { return {offX + ui.x * scale, height - (offY + ui.y * scale)}; }
@@ -184,7 +204,11 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog)
       textures_(std::make_unique<TextureCache>(renderer, catalog_)),
       texts_(std::make_unique<TextCache>(renderer, catalog_)) {}
 
-UiRenderer::~UiRenderer() = default;
+UiRenderer::~UiRenderer() {
+    if (white_) SDL_FreeSurface(white_);
+    for (auto& [node, picture] : pictures_)
+        if (picture.surface) SDL_FreeSurface(picture.surface);
+}
 
 void UiRenderer::Draw(const ui::DrawList& list) { Draw(list, VisibleSprites()); }
 
@@ -216,11 +240,33 @@ void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& w
             DrawWorldSprite(world[next++], f);
         }
     };
-    for (const ui::DrawCommand& c : list.Commands()) {
+    FindCovers(list, f);
+    PlanPictures(list, f, world);
+    const std::vector<ui::DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ui::DrawCommand& c = commands[i];
         drawWorldBelow(c.renderQueue);
         ++stats_.commands;
-        DrawCommand(c, f);
+        const int plan = plan_.empty() ? -1 : plan_[i];
+        if (plan == -1) {
+            DrawUncovered(c, i, f);
+        } else if (plan >= 0) {
+            if (f.clipOn) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                f.clipOn = false;
+            }
+            DrawPicture(planned_[static_cast<std::size_t>(plan)], f);
+        }
         drawWorldBelow(static_cast<long long>(c.renderQueue) + 1);
+    }
+    ++frame_;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (frame_ - it->second.lastUsed > kPictureFrames) {
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
     }
     drawWorldBelow(std::numeric_limits<long long>::max());
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -230,16 +276,22 @@ void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& w
 
 void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     // Clip rectangle, in whole target pixels.
-    if (c.clipped) {
-        const Pt a = f.ToTarget({c.clip.x, c.clip.YMax()});
-        const Pt b = f.ToTarget({c.clip.XMax(), c.clip.y});
-        const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
-        const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
-        if (x1 <= x0 || y1 <= y0) {
-            ++stats_.skipped;
-            return;
+    if (c.clipped || f.within) {
+        SDL_Rect clip;
+        if (c.clipped) {
+            const Pt a = f.ToTarget({c.clip.x, c.clip.YMax()});
+            const Pt b = f.ToTarget({c.clip.XMax(), c.clip.y});
+            const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+            const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+            if (x1 <= x0 || y1 <= y0) {
+                ++stats_.skipped;
+                return;
+            }
+            clip = {x0, y0, x1 - x0, y1 - y0};
+            if (f.within && !SDL_IntersectRect(&clip, f.within, &clip)) return;
+        } else {
+            clip = *f.within;
         }
-        const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
         if (!f.clipOn || !SDL_RectEquals(&clip, &f.clip)) {
             SDL_RenderSetClipRect(renderer_, &clip);
             f.clip = clip;
@@ -302,7 +354,7 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
             const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                               static_cast<int>(std::lround(dst.y + dst.h)) - y0};
             if (to.w < 1 || to.h < 1) return;
-            SDL_RenderFlush(renderer_);
+            FlushQueued(renderer_);
             const SDL_Rect* clip = f.clipOn ? &f.clip : nullptr;
             const bool drawn = to.w == t->width && to.h == t->height ? BlendBlit(t->pixels, surface_, x0, y0, clip, col)
                                                                      : BlendBlitScaled(t->pixels, surface_, to, clip, col);
@@ -311,7 +363,7 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         // Turned text (the counts on a prize wheel's sectors): blended straight in as well.
         if (surface_ && t->pixels && !q.axisAligned) {
             const Pt tl = q.At(u0, v0 + vh), tr = q.At(u0 + uw, v0 + vh), bl = q.At(u0, v0);
-            SDL_RenderFlush(renderer_);
+            FlushQueued(renderer_);
             if (BlendBlitTurned(t->pixels, surface_, {tl.x, tl.y, tr.x, tr.y, bl.x, bl.y}, f.clipOn ? &f.clip : nullptr, col))
                 return;
         }
@@ -350,6 +402,22 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
             PixelRect(q, part.x, part.y, part.XMax(), part.YMax(), dst) &&
             BlendFillDirect(renderer_, surface_, dst, col, f.clipOn ? &f.clip : nullptr))
             return;
+        // A turned plain rectangle (the dividers of a prize wheel): one white pixel placed over
+        // it and tinted, blended straight in rather than as two triangles.
+        if (surface_ && !q.axisAligned) {
+            if (!white_) {
+                white_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (white_) *static_cast<Uint32*>(white_->pixels) = 0xffffffffu;
+            }
+            if (white_) {
+                const bool whole = radial || (part.x <= 0.0f && part.y <= 0.0f && part.XMax() >= 1.0f && part.YMax() >= 1.0f);
+                const Pt tl = whole ? q.tl : q.At(part.x, part.YMax()), tr = whole ? q.At(1, 1) : q.At(part.XMax(), part.YMax());
+                const Pt bl = whole ? q.bl : q.At(part.x, part.y);
+                TurnedPlacement at{tl.x, tl.y, tr.x, tr.y, bl.x, bl.y, radial, radial ? c.fillAmount : 1.0f, c.fillInvert};
+                FlushQueued(renderer_);
+                if (BlendBlitTurned(white_, surface_, at, f.clipOn ? &f.clip : nullptr, col)) return;
+            }
+        }
         return drawWhole(nullptr, 0, 0, Src{});
     }
     if (c.spriteType == ui::SpriteType::Sliced) {
@@ -367,7 +435,7 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
             if (surface_ && r->pixels && BlendsDirectly(*r, col) && q.axisAligned && PixelRect(q, 0, 0, 1, 1, dst) &&
                 dst.w == static_cast<float>(r->width) && dst.h == static_cast<float>(r->height) &&
                 std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
-                SDL_RenderFlush(renderer_);  // what was queued before lies below
+                FlushQueued(renderer_);  // what was queued before lies below
                 if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y),
                               f.clipOn ? &f.clip : nullptr, col))
                     return;
@@ -380,7 +448,7 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
                 const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                                   static_cast<int>(std::lround(dst.y + dst.h)) - y0};
                 if (to.w < 1 || to.h < 1) return;
-                SDL_RenderFlush(renderer_);
+                FlushQueued(renderer_);
                 if (BlendBlitScaled(r->pixels, surface_, to, f.clipOn ? &f.clip : nullptr, col)) return;
             }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);
@@ -426,15 +494,16 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         const SDL_Rect to{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                           static_cast<int>(std::lround(dst.y + dst.h)) - y0};
         if (to.w < 1 || to.h < 1) return;
-        SDL_RenderFlush(renderer_);
+        FlushQueued(renderer_);
         const SDL_Rect* clip = f.clipOn ? &f.clip : nullptr;
         if (to.w == r->width && to.h == r->height ? BlendBlit(r->pixels, surface_, x0, y0, clip, col)
                                                   : BlendBlitScaled(r->pixels, surface_, to, clip, col))
             return;
     }
-    // A turned whole picture or radial fill (the sectors, icons and needle of a prize wheel):
+    // A turned whole picture or a radial fill, turned or not (the sectors, icons and needle of a
+    // prize wheel):
     // blended straight in as well, rather than as textured triangles.
-    if (surface_ && r->pixels && (radial || !filled) && !q.axisAligned) {
+    if (surface_ && r->pixels && (radial || (!filled && !q.axisAligned))) {
         TurnedPlacement at;
         at.tlX = q.tl.x;
         at.tlY = q.tl.y;
@@ -445,10 +514,351 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
         at.radial = radial;
         at.amount = c.fillAmount;
         at.invert = c.fillInvert;
-        SDL_RenderFlush(renderer_);
+        FlushQueued(renderer_);
         if (BlendBlitTurned(r->pixels, surface_, at, f.clipOn ? &f.clip : nullptr, col)) return;
     }
     drawWhole(r->texture, r->width, r->height, FromUv(part), r->opaque);
+}
+
+namespace {
+
+// The pixels of the target a command may touch: its bounding rectangle, a pixel wider each side.
+SDL_Rect Bounds(const ui::Rect& rect, const std::function<Pt(const Vector2&)>& toTarget) {
+    const Pt a = toTarget({rect.x, rect.YMax()}), b = toTarget({rect.XMax(), rect.y});
+    const auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.0f, -1e6f, 1e6f)); };
+    const auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.0f, -1e6f, 1e6f)); };
+    const int x0 = lo(std::min(a.x, b.x)), y0 = lo(std::min(a.y, b.y));
+    return {x0, y0, hi(std::max(a.x, b.x)) - x0, hi(std::max(a.y, b.y)) - y0};
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// Whether every pixel of the rectangle of an ARGB8888 picture is fully opaque.
+bool AllOpaque(const SDL_Surface* s, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if ((row[x] >> 24) != 0xffu) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void UiRenderer::FindCovers(const ui::DrawList& list, const Frame& f) {
+    covers_.clear();
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const std::vector<ui::DrawCommand>& commands = list.Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ui::DrawCommand& c = commands[i];
+        // An untranslucent sliced sprite drawn at its composed size (a popup's panel): the middle
+        // of its picture, inside the border, is opaque when its art is.
+        if (c.kind != ui::DrawKind::Sprite || c.spriteType != ui::SpriteType::Sliced || c.sprite.empty() ||
+            ToSdl(c.color).a != 255 || !c.widget)
+            continue;
+        const Pt bl = f.ToTarget(c.corners[0]), tl = f.ToTarget(c.corners[1]), br = f.ToTarget(c.corners[3]);
+        constexpr float kEps = 1e-3f;
+        if (!(std::fabs(bl.y - br.y) < kEps && std::fabs(bl.x - tl.x) < kEps && br.x > bl.x && tl.y < bl.y)) continue;
+        const int cw = static_cast<int>(std::lround(c.widget->Width() * f.scale));
+        const int ch = static_cast<int>(std::lround(c.widget->Height() * f.scale));
+        const float x0 = std::round(bl.x), y0 = std::round(tl.y);
+        if (cw < 1 || ch < 1 || cw > TextureCache::kMaxComposedSide || ch > TextureCache::kMaxComposedSide ||
+            std::round(br.x) - x0 != static_cast<float>(cw) || std::round(bl.y) - y0 != static_cast<float>(ch) ||
+            !(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f))
+            continue;
+        const Raster* r = textures_->Sliced(c.atlas, c.sprite, f.scale, c.border, cw, ch);
+        if (!r || !r->pixels || r->width != cw || r->height != ch) continue;
+        const int l = static_cast<int>(std::ceil(c.border.left * f.scale)), rt = static_cast<int>(std::ceil(c.border.right * f.scale));
+        const int t = static_cast<int>(std::ceil(c.border.top * f.scale)), b = static_cast<int>(std::ceil(c.border.bottom * f.scale));
+        const SDL_Rect middle{l, t, cw - l - rt, ch - t - b};
+        if (middle.w < 1 || middle.h < 1) continue;
+        if (r->opaqueMiddle < 0) r->opaqueMiddle = AllOpaque(r->pixels, middle) ? 1 : 0;
+        if (r->opaqueMiddle != 1) continue;
+        SDL_Rect cover{static_cast<int>(x0) + middle.x, static_cast<int>(y0) + middle.y, middle.w, middle.h};
+        if (c.clipped) {
+            const SDL_Rect clipBounds = Bounds(c.clip, [&f](const Vector2& v) { return f.ToTarget(v); });
+            // The clip's own rounding is not known here: keep a pixel inside it.
+            const SDL_Rect inner{clipBounds.x + 2, clipBounds.y + 2, clipBounds.w - 4, clipBounds.h - 4};
+            if (!SDL_IntersectRect(&cover, &inner, &cover)) continue;
+        }
+        covers_.push_back({i, cover});
+    }
+}
+
+void UiRenderer::DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f) {
+    if (covers_.empty() || covers_.back().index <= index) return DrawCommand(c, f);
+    // The cover drawn later that hides most of the command.
+    const SDL_Rect bounds = Bounds(c.rect, [&f](const Vector2& v) { return f.ToTarget(v); });
+    const Cover* best = nullptr;
+    long long bestArea = 0;
+    for (const Cover& cover : covers_) {
+        SDL_Rect overlap;
+        if (cover.index <= index || !SDL_IntersectRect(&bounds, &cover.rect, &overlap)) continue;
+        if (Area(overlap) > bestArea) {
+            best = &cover;
+            bestArea = Area(overlap);
+        }
+    }
+    if (!best) return DrawCommand(c, f);
+    if (bestArea == Area(bounds)) {
+        ++stats_.covered;
+        return;
+    }
+    // Mostly hidden (a dim behind a popup): only the parts around the cover are drawn.
+    if (bestArea * 2 < Area(bounds)) return DrawCommand(c, f);
+    const SDL_Rect& o = best->rect;
+    const int bx1 = bounds.x + bounds.w, by1 = bounds.y + bounds.h, ox1 = o.x + o.w, oy1 = o.y + o.h;
+    const int midY0 = std::max(bounds.y, o.y), midY1 = std::min(by1, oy1);
+    const SDL_Rect parts[4] = {
+        {bounds.x, bounds.y, bounds.w, o.y - bounds.y},                 // above
+        {bounds.x, oy1, bounds.w, by1 - oy1},                           // below
+        {bounds.x, midY0, o.x - bounds.x, midY1 - midY0},               // left
+        {ox1, midY0, bx1 - ox1, midY1 - midY0},                         // right
+    };
+    for (const SDL_Rect& part : parts) {
+        if (part.w < 1 || part.h < 1) continue;
+        f.within = &part;
+        DrawCommand(c, f);
+    }
+    f.within = nullptr;
+}
+
+// --- widgets drawn as one picture --------------------------------------------------------------
+
+namespace {
+
+void Put(std::string& key, const void* data, std::size_t size) { key.append(static_cast<const char*>(data), size); }
+void Put(std::string& key, std::string_view text) {
+    const std::size_t n = text.size();
+    Put(key, &n, sizeof n);
+    key.append(text);
+}
+void Put(std::string& key, float v) { Put(key, &v, sizeof v); }
+void Put(std::string& key, int v) { Put(key, &v, sizeof v); }
+
+// What a command draws, relative to the picture's node: its picture-space corners (to 1/256 of
+// a unit), art, text, colour and fill.
+void PutCommand(std::string& key, const ui::DrawCommand& c, const std::array<Vector2, 4>& local) {
+    Put(key, static_cast<int>(c.kind));
+    for (const Vector2& v : local) {
+        Put(key, static_cast<int>(std::lround(v.x * 256.0f)));
+        Put(key, static_cast<int>(std::lround(v.y * 256.0f)));
+    }
+    const SDL_Color col = ToSdl(c.color);
+    Put(key, &col, sizeof col);
+    Put(key, c.atlas);
+    Put(key, c.sprite);
+    Put(key, c.texture);
+    Put(key, c.text);
+    Put(key, c.font);
+    Put(key, c.fontSize);
+    Put(key, static_cast<int>(c.alignment));
+    Put(key, static_cast<int>(c.spriteType));
+    for (float v : {c.border.left, c.border.right, c.border.top, c.border.bottom, c.fillAmount, c.uv.x, c.uv.y,
+                    c.uv.width, c.uv.height})
+        Put(key, v);
+    Put(key, static_cast<int>(c.fillDirection) * 2 + (c.fillInvert ? 1 : 0));
+    Put(key, c.widget ? c.widget->Width() : 0.0f);
+    Put(key, c.widget ? c.widget->Height() : 0.0f);
+}
+
+}  // namespace
+
+void UiRenderer::PlanPictures(const ui::DrawList& list, const Frame& f, const std::vector<SpriteDraw>& world) {
+    plan_.clear();
+    planned_.clear();
+    if (!surface_ || !usePictures_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const std::vector<ui::DrawCommand>& commands = list.Commands();
+    std::vector<const Node*> owner(commands.size(), nullptr);
+    bool any = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!commands[i].node) continue;
+        if (const auto* g = commands[i].node->GetComponentInParent<ui::DrawnAsOnePicture>(); g && g->IsActiveAndEnabled()) {
+            owner[i] = g->node();
+            any = true;
+        }
+    }
+    if (!any) return;
+    plan_.assign(commands.size(), -1);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Node* node = owner[i];
+        if (!node || plan_[i] != -1) continue;
+        Planned p;
+        p.node = node;
+        p.toUi = ui::Affine2::World(*node);
+        // A uniform scale without a mirror (a turn and a move): the picture keeps its pixels square.
+        const float sx = std::hypot(p.toUi.m00, p.toUi.m10), sy = std::hypot(p.toUi.m01, p.toUi.m11);
+        const float det = p.toUi.m00 * p.toUi.m11 - p.toUi.m01 * p.toUi.m10;
+        bool usable = sx > 0.0f && std::fabs(sx - sy) < 1e-3f * sx && det > 0.0f &&
+                      std::fabs(p.toUi.m00 * p.toUi.m01 + p.toUi.m10 * p.toUi.m11) < 1e-3f * sx * sy;
+        // (to a step well below a pixel: the node's turn leaves rounding noise in its scale)
+        p.pixelsPerUnit = std::round(f.scale * sx * 4096.0f) / 4096.0f;
+        std::vector<std::size_t> members;
+        float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+        p.key.reserve(4096);
+        Put(p.key, p.pixelsPerUnit);
+        for (std::size_t j = i; j < commands.size(); ++j) {
+            if (owner[j] != node) continue;
+            const ui::DrawCommand& c = commands[j];
+            if (c.clipped || !c.widget || c.widget->FullScreen()) usable = false;
+            // The corners in the node's space from the transforms in between, exactly: not
+            // through the node's turn, which would leave them different by rounding each frame.
+            ui::Affine2 rel;
+            for (const Node* n = c.node; n && n != node; n = n->Parent()) rel = ui::Affine2::Local(*n) * rel;
+            const ui::Rect lr = c.widget ? c.widget->LocalRect() : ui::Rect{};
+            std::array<Vector2, 4> local = {rel.Apply({lr.x, lr.y}), rel.Apply({lr.x, lr.YMax()}),
+                                            rel.Apply({lr.XMax(), lr.YMax()}), rel.Apply({lr.XMax(), lr.y})};
+            p.corners.push_back(local);
+            for (std::size_t k = 0; k < 4; ++k) {
+                x0 = std::min(x0, local[k].x);
+                x1 = std::max(x1, local[k].x);
+                y0 = std::min(y0, local[k].y);
+                y1 = std::max(y1, local[k].y);
+            }
+            PutCommand(p.key, c, local);
+            members.push_back(j);
+        }
+        // Whole pixels around everything drawn, a pixel spare each side.
+        const float pad = 1.0f / std::max(p.pixelsPerUnit, 1e-3f);
+        p.x0 = x0 - pad;
+        p.y0 = y0 - pad;
+        p.width = static_cast<int>(std::ceil((x1 - x0 + 2.0f * pad) * p.pixelsPerUnit));
+        p.height = static_cast<int>(std::ceil((y1 - y0 + 2.0f * pad) * p.pixelsPerUnit));
+        if (!(p.width >= 1 && p.height >= 1 && p.width <= TextureCache::kMaxComposedSide &&
+              p.height <= TextureCache::kMaxComposedSide))
+            usable = false;
+        // Drawn in one go at its first command: nothing else drawn in between may overlap it.
+        if (usable) {
+            // The picture is drawn at its first command's place: what else is drawn before the
+            // last one must not overlap any of the commands that it brings forward past it.
+            for (std::size_t j = members.front(); j <= members.back() && usable; ++j) {
+                if (owner[j] == node) continue;
+                for (std::size_t k : members)
+                    if (k > j && commands[j].rect.Overlaps(commands[k].rect)) {
+                        usable = false;
+                        break;
+                    }
+            }
+            for (const SpriteDraw& d : world)
+                if (d.renderQueue >= commands[members.front()].renderQueue &&
+                    d.renderQueue <= commands[members.back()].renderQueue)
+                    usable = false;
+        }
+        if (!usable) {
+            for (std::size_t j : members) owner[j] = nullptr;  // drawn one by one
+            continue;
+        }
+        for (std::size_t j : members) plan_[j] = -2;
+        p.members = std::move(members);
+        plan_[p.members.front()] = static_cast<int>(planned_.size());
+        planned_.push_back(std::move(p));
+    }
+    // Pictures not ready (new or changed content, or content that needs SDL's own drawing) are
+    // drawn command by command this frame.
+    list_ = &list;
+    for (Planned& p : planned_) {
+        CachedPicture& cached = pictures_[p.node];
+        cached.lastUsed = frame_;
+        if (cached.surface && cached.key == p.key) continue;
+        // Captured only once the same content is seen on two frames running (not while a
+        // popup fades or scales in), and never again for content that could not be captured.
+        const bool steady = cached.seen == p.key && cached.failed != p.key;
+        cached.seen = p.key;
+        if (!steady || !Capture(p, cached)) {
+            for (std::size_t j : p.members) plan_[j] = -1;
+            p.members.clear();
+        }
+    }
+    list_ = nullptr;
+}
+
+bool UiRenderer::Capture(const Planned& p, CachedPicture& cached) {
+    if (cached.surface) SDL_FreeSurface(cached.surface);
+    cached.key.clear();
+    cached.surface = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!cached.surface) return false;
+    SDL_FillRect(cached.surface, nullptr, 0);
+    // The picture's own space: picture-node units, one picture pixel per pixelsPerUnit.
+    Frame pf;
+    pf.scale = p.pixelsPerUnit;
+    pf.offX = -p.x0 * p.pixelsPerUnit;
+    pf.offY = -p.y0 * p.pixelsPerUnit;
+    pf.height = static_cast<float>(p.height);
+    SDL_Surface* const target = surface_;
+    SDL_Renderer* const renderer = renderer_;
+    surface_ = cached.surface;
+    renderer_ = nullptr;  // nothing may be drawn through SDL: that would land on the target
+    const unsigned long long before = gSdlDraws;
+    for (std::size_t m = 0; m < p.members.size(); ++m) {
+        ui::DrawCommand c = list_->Commands()[p.members[m]];
+        c.corners = p.corners[m];
+        c.clipped = false;
+        DrawCommand(c, pf);
+    }
+    surface_ = target;
+    renderer_ = renderer;
+    if (gSdlDraws != before) {
+        cached.failed = p.key;
+        cached.key.clear();
+        return false;
+    }
+    // Drawn over nothing, the colours of partly transparent pixels came out multiplied by
+    // their alpha: undone, so that the picture blends over the target as its parts would.
+    for (int y = 0; y < cached.surface->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(cached.surface->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * cached.surface->pitch);
+        for (int x = 0; x < cached.surface->w; ++x) {
+            const std::uint32_t px = row[x], a = px >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](std::uint32_t v) { return std::min<std::uint32_t>(255, (v * 255 + a / 2) / a); };
+            row[x] = (a << 24) | (un((px >> 16) & 255) << 16) | (un((px >> 8) & 255) << 8) | un(px & 255);
+        }
+    }
+    // Cut to what was drawn: the rectangles of turned parts reach far past it.
+    int cx0 = cached.surface->w, cy0 = cached.surface->h, cx1 = -1, cy1 = -1;
+    for (int y = 0; y < cached.surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(cached.surface->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * cached.surface->pitch);
+        for (int x = 0; x < cached.surface->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            cx0 = std::min(cx0, x);
+            cx1 = std::max(cx1, x);
+            cy0 = std::min(cy0, y);
+            cy1 = std::max(cy1, y);
+        }
+    }
+    if (cx1 < cx0) {
+        cx0 = cy0 = 0;
+        cx1 = cy1 = 0;
+    }
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, cx1 - cx0 + 1, cy1 - cy0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!cut) return false;
+    for (int y = 0; y < cut->h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(cut->pixels) + static_cast<std::ptrdiff_t>(y) * cut->pitch,
+                    static_cast<const std::uint8_t*>(cached.surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y + cy0) * cached.surface->pitch + static_cast<std::ptrdiff_t>(cx0) * 4,
+                    static_cast<std::size_t>(cut->w) * 4);
+    SDL_FreeSurface(cached.surface);
+    cached.surface = cut;
+    cached.x0 = p.x0 + static_cast<float>(cx0) / p.pixelsPerUnit;
+    cached.y0 = p.y0 + static_cast<float>(p.height - 1 - cy1) / p.pixelsPerUnit;
+    cached.pixelsPerUnit = p.pixelsPerUnit;
+    cached.key = p.key;
+    ++stats_.pictures;
+    return true;
+}
+
+void UiRenderer::DrawPicture(const Planned& p, Frame& f) {
+    auto it = pictures_.find(p.node);
+    if (it == pictures_.end() || !it->second.surface) return;
+    const CachedPicture& c = it->second;
+    const float wu = static_cast<float>(c.surface->w) / c.pixelsPerUnit, hu = static_cast<float>(c.surface->h) / c.pixelsPerUnit;
+    const Pt tl = f.ToTarget(p.toUi.Apply({c.x0, c.y0 + hu}));
+    const Pt tr = f.ToTarget(p.toUi.Apply({c.x0 + wu, c.y0 + hu}));
+    const Pt bl = f.ToTarget(p.toUi.Apply({c.x0, c.y0}));
+    FlushQueued(renderer_);
+    BlendBlitTurned(it->second.surface, surface_, {tl.x, tl.y, tr.x, tr.y, bl.x, bl.y});
 }
 
 
@@ -496,7 +906,7 @@ bool DrawQuarterTurned(SDL_Renderer* renderer_, TextureCache* textures_, SDL_Sur
     upright.axisAligned = true;
     SDL_FRect dst;
     if (surface_ && r->pixels && BlendsDirectly(*r, col) && PixelRect(upright, 0, 0, 1, 1, dst) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
-        SDL_RenderFlush(renderer_);  // what was queued before lies below
+        FlushQueued(renderer_);  // what was queued before lies below
         if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr, col)) return true;
     }
     DrawPart(renderer_, r->texture, r->width, r->height, Src{}, upright, 0, 0, 1, 1, col, r->opaque);
@@ -545,7 +955,7 @@ void UiRenderer::DrawWorldSprite(const SpriteDraw& d, Frame& f) {
             SDL_FRect dst;
             if (surface_ && r->pixels && BlendsDirectly(*r, col) && q.axisAligned && PixelRect(q, 0, 0, 1, 1, dst) && dst.w == static_cast<float>(r->width) &&
                 dst.h == static_cast<float>(r->height) && std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f) {
-                SDL_RenderFlush(renderer_);  // what was queued before lies below
+                FlushQueued(renderer_);  // what was queued before lies below
                 if (BlendBlit(r->pixels, surface_, static_cast<int>(dst.x), static_cast<int>(dst.y), nullptr, col)) return;
             }
             DrawPart(renderer_, r->texture, r->width, r->height, Src{}, q, 0, 0, 1, 1, col, r->opaque);

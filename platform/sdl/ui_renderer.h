@@ -24,9 +24,15 @@
 // is drawn after the UI draw call of queue q and before the one of q + 1. At the default queue
 // (3000, the first UI draw call's) the world lies just above the screen's backdrop and below
 // every other widget and every popup. World sprites are never clipped.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <memory>
 #include <vector>
+
+#include <SDL_rect.h>
 
 #include "platform/engine/sprite_renderer.h"
 
@@ -48,6 +54,8 @@ struct DrawStats {
     std::size_t texts = 0;         // texts drawn
     std::size_t skipped = 0;       // clipped away or of no size
     std::size_t worldSprites = 0;  // world sprites drawn
+    std::size_t covered = 0;       // left out: wholly under an opaque picture drawn later
+    std::size_t pictures = 0;      // pictures of widgets drawn as one (DrawnAsOnePicture) made afresh
 };
 
 class UiRenderer {
@@ -79,22 +87,69 @@ public:
     void Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& world);
     const DrawStats& LastFrame() const { return stats_; }
 
+    // Whether widgets under a DrawnAsOnePicture node are drawn from one kept picture (on by
+    // default; only with a target surface). Off, they are drawn one by one.
+    void SetUsePictures(bool use) { usePictures_ = use; }
+
     TextureCache& Textures() { return *textures_; }
     TextCache& Texts() { return *texts_; }
     const ArtCatalog& Catalog() const { return catalog_; }
 
 private:
     struct Frame;
+    // A command that an opaque picture drawn later hides wholly is left out; one it hides
+    // mostly is drawn around it only (what lies under the opaque middle of a popup's panel).
+    struct Cover {
+        std::size_t index;  // of the covering command
+        SDL_Rect rect;      // target pixels it makes opaque
+    };
+    void FindCovers(const ui::DrawList& list, const Frame& f);
+    void DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f);
     void DrawCommand(const ui::DrawCommand& c, Frame& f);
+
+    // Widgets drawn as one picture: each such node's commands this frame, and its kept picture.
+    struct Planned {
+        const Node* node = nullptr;
+        ui::Affine2 toUi;           // the node's space to UI space
+        float pixelsPerUnit = 1;    // picture pixels per unit of the node's space
+        float x0 = 0, y0 = 0;       // the picture's bottom-left corner in the node's space
+        int width = 0, height = 0;  // pixels
+        std::string key;            // what its commands draw, relative to the node
+        std::vector<std::size_t> members;
+        std::vector<std::array<Vector2, 4>> corners;  // of each member, in the node's space
+    };
+    struct CachedPicture {
+        SDL_Surface* surface = nullptr;
+        std::string key;     // the content drawn in surface
+        std::string seen;    // the content seen last frame
+        std::string failed;  // content that could not be drawn into a picture
+        float x0 = 0, y0 = 0;        // its bottom-left corner in the node's space
+        float pixelsPerUnit = 1;
+        std::uint64_t lastUsed = 0;
+    };
+    static constexpr std::uint64_t kPictureFrames = 120;  // kept that long unused
+    void PlanPictures(const ui::DrawList& list, const Frame& f, const std::vector<SpriteDraw>& world);
+    bool Capture(const Planned& p, CachedPicture& cached);
+    void DrawPicture(const Planned& p, Frame& f);
     void DrawWorldSprite(const SpriteDraw& d, Frame& f);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* white_ = nullptr;  // one opaque white pixel, tinted to draw turned plain rectangles
     ArtCatalog catalog_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
     ui::Color clear_ = kDefaultClearColor;
     DrawStats stats_;
+    std::vector<Cover> covers_;  // this frame's, in command order
+    bool usePictures_ = true;
+    // Per command this frame: -1 drawn on its own, -2 drawn in a picture, else the index in
+    // planned_ of the picture drawn in its place.
+    std::vector<int> plan_;
+    std::vector<Planned> planned_;
+    const ui::DrawList* list_ = nullptr;
+    std::unordered_map<const Node*, CachedPicture> pictures_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace platform::sdl

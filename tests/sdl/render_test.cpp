@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/engine/file_system.h"
+#include "platform/ui/drawn_as_one_picture.h"
 #include "sdl_fixture.h"
 
 namespace sdltest {
@@ -305,6 +306,110 @@ TEST_F(RenderTest, TextsAreRenderedOnceAndFreedWhenUnused) {
     l->SetText("Other");
     for (int i = 0; i < static_cast<int>(sdl::TextCache::kIdleFrames) + 70; ++i) out.Render();
     EXPECT_EQ(out.Ui().Texts().Count(), 1u);  // "Same" went, "Other" stays
+}
+
+
+// What an opaque panel drawn later hides is left out, and what it hides mostly (a dim) is drawn
+// around it only: the picture is the one drawn without leaving anything out (SDL's own drawing,
+// to two steps a channel), what lies on the panel or reaches past it still shows.
+TEST_F(RenderTest, WhatAnOpaquePanelHidesIsLeftOutWithoutChangingThePicture) {
+    art.Svg("card", 64, 64, "<rect x=\"0\" y=\"0\" width=\"64\" height=\"64\" rx=\"12\" fill=\"#f0f0f0\"/>");
+    AddSprite("red", nullptr, {720, 1280});
+    AddSprite("green", nullptr, {120, 120}, {-50, 80, 0}, 1);       // wholly under the panel
+    AddLabel("Hidden", nullptr, {300, 60}, {0, -200, 0}, 1);       // too
+    AddSprite("frame", nullptr, {200, 200}, {300, 0, 0}, 1);       // reaches past the panel's edge
+    ui::Sprite* dim = AddSprite("", nullptr, {720, 1280}, {}, 2);
+    dim->SetFullScreen(true);
+    dim->SetColor({0, 0, 0, 0.5f});
+    ui::Panel* popup = AddPanel("Popup", 10);
+    ui::Sprite* card = AddSprite("card", popup->node(), {600, 1000}, {0, 0, 0}, 0);
+    card->SetType(ui::SpriteType::Sliced);
+    card->SetBorder({16, 16, 16, 16});
+    AddSprite("green", popup->node(), {80, 80}, {0, 300, 0}, 1);  // on the panel
+    AddLabel("Shown", popup->node(), {300, 60}, {0, -300, 0}, 1)->SetColor({0.1f, 0.1f, 0.5f, 1});
+
+    const std::vector<std::uint8_t> leftOut = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().covered, 2u);
+    EXPECT_EQ(At(0, 300), kGreen);
+    EXPECT_EQ(At(-50, 80), (Rgba{240, 240, 240, 255}));
+    out.Ui().SetTargetSurface(nullptr);
+    const std::vector<std::uint8_t> whole = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().covered, 0u);
+    ASSERT_EQ(leftOut.size(), whole.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < leftOut.size(); ++i) worst = std::max(worst, std::abs(int(leftOut[i]) - int(whole[i])));
+    EXPECT_LE(worst, 2);
+}
+
+
+// Widgets under a DrawnAsOnePicture node (a prize wheel) drawn from one kept picture, turned
+// with the node, look as they do drawn one by one; a changed count is drawn afresh.
+TEST_F(RenderTest, WidgetsDrawnAsOnePictureLookAsDrawnOneByOne) {
+    art.Svg("disc", 64, 64, "<circle cx=\"32\" cy=\"32\" r=\"32\" fill=\"#ffffff\"/>");
+    Node* body = Node::Create("Body", root);
+    body->SetLocalPosition({20, 40, 0});
+    body->AddComponent<ui::DrawnAsOnePicture>();
+    const ui::Color colours[4] = {{0.9f, 0.3f, 0.3f, 1}, {0.2f, 0.7f, 0.6f, 1}, {0.95f, 0.75f, 0.2f, 1}, {0.3f, 0.5f, 0.9f, 1}};
+    std::vector<ui::Label*> counts;
+    for (int i = 0; i < 4; ++i) {
+        Node* sector = Node::Create("Sector", body);
+        sector->SetLocalEulerAngles({0, 0, 90.0f * i});
+        ui::Sprite* fill = AddSprite("disc", sector, {400, 400}, {}, 2);
+        fill->SetType(ui::SpriteType::Filled);
+        fill->SetFillDirection(ui::FillDirection::Radial360);
+        fill->SetFillInvert(true);
+        fill->SetFillAmount(0.25f);
+        fill->SetColor(colours[i]);
+        AddSprite("", sector, {4, 200}, {0, 100, 0}, 3)->SetColor({1, 1, 1, 0.9f});
+        Node* content = Node::Create("Content", sector);
+        content->SetLocalEulerAngles({0, 0, 45});
+        AddSprite("frame", content, {40, 40}, {0, 140, 0}, 4);
+        counts.push_back(AddLabel(std::to_string(10 * (i + 1)), content, {100, 40}, {0, 80, 0}, 4, 30));
+    }
+    AddSprite("green", nullptr, {60, 60}, {20, 40, 0}, 8);  // a hub over the wheel
+    body->SetLocalEulerAngles({0, 0, 37});
+
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4) {
+            int d = 0;
+            for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+            n += d > 24;
+        }
+        return n;
+    };
+    auto oneByOne = [&] {
+        out.Ui().SetUsePictures(false);
+        std::vector<std::uint8_t> bytes = Render().Bytes();
+        out.Ui().SetUsePictures(true);
+        return bytes;
+    };
+    Render();  // seen once: drawn one by one
+    EXPECT_EQ(out.Ui().LastFrame().pictures, 0u);
+    const std::vector<std::uint8_t> fromPicture = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().pictures, 1u);
+    Render();
+    EXPECT_EQ(out.Ui().LastFrame().pictures, 0u);  // kept
+    const std::size_t wheel = 3u * 400 * 400 / 4;    // about the disc's pixels
+    EXPECT_LT(differing(fromPicture, oneByOne()), wheel / 50);
+
+    // Turned on: the same picture; a count changed: drawn afresh.
+    body->SetLocalEulerAngles({0, 0, 200});
+    counts[2]->SetText("999");
+    Render();
+    Render();
+    EXPECT_EQ(out.Ui().LastFrame().pictures, 1u);
+    const std::vector<std::uint8_t> changed = Render().Bytes();
+    EXPECT_LT(differing(changed, oneByOne()), wheel / 50);
+    EXPECT_EQ(At(20, 40), kGreen);
+
+    // Something drawn between the wheel's parts that overlaps a part drawn after it: the parts
+    // are drawn one by one, each in its place.
+    AddSprite("red", nullptr, {500, 500}, {20, 40, 0}, 3);
+    Render();
+    const std::vector<std::uint8_t> between = Render().Bytes();
+    EXPECT_EQ(out.Ui().LastFrame().pictures, 0u);
+    EXPECT_EQ(differing(between, oneByOne()), 0u);
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ TEST(SurfaceBlend, TurnedBlitTakesTheNearestSourcePixelAndBlendsAsTheBlitDoes) {
         SDL_Surface* expected = Pattern();
         SDL_Surface* actual = Pattern();
         ASSERT_TRUE(BlendBlit(src, expected, 6, 5, nullptr, tint));
-        ASSERT_TRUE(BlendBlitTurned(src, actual, {6, 5, 6.0f + 19, 5, 6, 5.0f + 13}, nullptr, tint));
+        // (the amount matters only to a radial placement: this one draws the whole picture)
+        ASSERT_TRUE(BlendBlitTurned(src, actual, {6, 5, 6.0f + 19, 5, 6, 5.0f + 13, false, 0.6f}, nullptr, tint));
         EXPECT_EQ(Pixels(actual), Pixels(expected));
         SDL_FreeSurface(expected);
         SDL_FreeSurface(actual);
@@ -342,6 +343,46 @@ TEST_F(RenderTest, DirectBlendingDrawsWhatSdlDraws) {
     EXPECT_LT(changed, direct.size() / 100);
     EXPECT_NE(At(0, 0), kBackground);  // the dim darkened the background
     EXPECT_GT(out.Ui().LastFrame().texts, 0u);
+}
+
+
+// Turned translucent plain rectangles (the dividers of a prize wheel, a turned bar filled part
+// way, a turned plain radial fill) drawn straight into the picture land where SDL's triangles
+// land, in the same colour: only pixels along their edges may differ.
+TEST_F(RenderTest, TurnedPlainRectanglesDrawWhatSdlDraws) {
+    for (float degrees : {7.0f, 33.0f, 61.0f, 152.0f, 241.0f}) {
+        Node* spoke = Node::Create("Spoke", root);
+        spoke->SetLocalEulerAngles({0, 0, degrees});
+        ui::Sprite* line = AddSprite("", spoke, {6, 250}, {0, 125, 0}, 1);
+        line->SetColor({1.0f, 1.0f, 1.0f, 0.9f});
+    }
+    ui::Sprite* bar = AddSprite("", nullptr, {300, 40}, {0, -400, 0}, 1);
+    bar->node()->SetLocalEulerAngles({0, 0, 20});
+    bar->SetColor({0.2f, 0.8f, 0.4f, 0.6f});
+    bar->SetType(ui::SpriteType::Filled);
+    bar->SetFillDirection(ui::FillDirection::Horizontal);
+    bar->SetFillAmount(0.6f);
+    ui::Sprite* wedge = AddSprite("", nullptr, {200, 200}, {0, 400, 0}, 1);
+    wedge->node()->SetLocalEulerAngles({0, 0, 35});
+    wedge->SetColor({0.9f, 0.3f, 0.2f, 0.8f});
+    wedge->SetType(ui::SpriteType::Filled);
+    wedge->SetFillDirection(ui::FillDirection::Radial360);
+    wedge->SetFillAmount(0.3f);
+
+    const std::vector<std::uint8_t> direct = Render().Bytes();
+    out.Ui().SetTargetSurface(nullptr);
+    const std::vector<std::uint8_t> bySdl = Render().Bytes();
+    ASSERT_EQ(direct.size(), bySdl.size());
+    std::size_t drawn = 0, changed = 0;
+    for (std::size_t i = 0; i < direct.size(); i += 4) {
+        const bool background = bySdl[i] == kBackground.r && bySdl[i + 1] == kBackground.g && bySdl[i + 2] == kBackground.b;
+        drawn += !background;
+        bool differs = false;
+        for (std::size_t k = 0; k < 4; ++k) differs = differs || std::abs(int(direct[i + k]) - int(bySdl[i + k])) > 2;
+        changed += differs;
+    }
+    EXPECT_GT(drawn, 5u * 6 * 200);
+    EXPECT_LT(changed, drawn / 15) << changed << " of " << drawn;
 }
 
 }  // namespace
