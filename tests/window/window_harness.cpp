@@ -54,8 +54,13 @@ struct CStrings {
 
 // Starts argv[0] (looked up on PATH) with the environment; its stdout and stderr go to outFd
 // (when >= 0), extraFd becomes its descriptor 3 (when >= 0).
+// Each child gets SIGKILL when the test process dies (setpriv, when the machine has it), so a test
+// killed by a time-out or an abort leaves no game or display running.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd, int extraFd = -1) {
-    CStrings a(argv), e(env);
+    std::vector<std::string> command = argv;
+    static const bool hasSetpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+    if (hasSetpriv) command.insert(command.begin(), {"/usr/bin/setpriv", "--pdeathsig", "KILL", "--"});
+    CStrings a(command), e(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -67,7 +72,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     pid_t pid = -1;
     const int rc = posix_spawnp(&pid, a.ptrs[0], &actions, nullptr, a.ptrs.data(), e.ptrs.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    if (rc != 0) throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(rc));
     return pid;
 }
 
