@@ -13,6 +13,7 @@
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "storage/store_transaction.h"
+#include "screens/panel_stage_entry.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameEventType;
@@ -75,6 +76,7 @@ void SceneTitle::Init() {
     bind(btnShop, &SceneTitle::OnClick_Shop);
     bind(btnPlayerSelect, &SceneTitle::OnClick_PlayerSelect);
     bind(btnAttendance, &SceneTitle::OnClick_Attendance);
+    bind(btnDailyPuzzle, &SceneTitle::OnClick_DailyPuzzle);
     if (RewardAdButton* offer = btnRewardAD.Get()) {
         offer->maxRemainSec = AD_REWARD_MINUTE * 60;
         offer->SetTargetTimeForReward();
@@ -190,6 +192,13 @@ void SceneTitle::OnClick_Option() { TitleServices::Current()->OpenOptions(); }
 void SceneTitle::OnClick_Shop() { ScreensGameManager::Current()->OpenPopup(PopupType::shop); }
 void SceneTitle::OnClick_PlayerSelect() { ScreensGameManager::Current()->OpenPopup(PopupType::playerSelect); }
 void SceneTitle::OnClick_Attendance() { ScreensGameManager::Current()->OpenPopup(PopupType::attendance); }
+
+void SceneTitle::OnClick_DailyPuzzle() {
+    if (!UserStorage::DailyPuzzleOpen()) return;
+    // The entry popup switches to the daily puzzle itself; the title has nothing to do first.
+    if (auto* entry = dynamic_cast<PanelDailyPuzzleEnter*>(ScreensGameManager::Current()->OpenPopup(PopupType::dailyPuzzleEnter)))
+        entry->Set([] {});
+}
 
 std::int32_t SceneTitle::GetRewardNum(PuzzleRewardType type) {
     return type == PuzzleRewardType::Hint ? kHintReward : kCoinReward;

@@ -112,6 +112,8 @@ public:
     void OnClick_Shop();
     void OnClick_PlayerSelect();
     void OnClick_Attendance();
+    // The daily puzzle's entry popup, while today's run is open.
+    void OnClick_DailyPuzzle();
     // The player took the video offer of that reward (Hint or Coin).
     void OnClick_AD(Korvo::PuzzleRewardType rewardType);
 

@@ -314,6 +314,13 @@ TEST_F(TitleScreenTest, ButtonsReachTheirScreensAndPopups) {
         screen.Get<platform::ui::Button>(path)->Click();
         EXPECT_EQ(calls, std::vector<std::string>{call});
     }
+    // The daily puzzle's entry, only while today's run is open.
+    for (bool open : {true, false}) {
+        UserStorage::SetDailyPuzzleOpen(open);
+        calls.clear();
+        screen.Get<platform::ui::Button>("Bottom/BtnDailyPuzzle")->Click();
+        EXPECT_EQ(calls, open ? std::vector<std::string>{"OpenPopup(dailyPuzzleEnter)"} : std::vector<std::string>{}) << open;
+    }
 }
 
 TEST(TitleScreenDefaults, TheQuietStandInOpensNothingAndNeverRaises) {
