@@ -50,6 +50,11 @@ TEST(LRUCache, MissesAndRemovalChangeNothingElse) {
     cache.Add("c", 3);  // room was made by Remove: nothing is evicted
     EXPECT_TRUE(cache.Has("b"));
     EXPECT_TRUE(cache.Has("c"));
+    cache.Add("d", 4);  // full again: only b, the least recently used, makes room
+    EXPECT_FALSE(cache.Has("b"));
+    EXPECT_TRUE(cache.Has("c"));
+    EXPECT_TRUE(cache.Has("d"));
+    EXPECT_EQ(cache.Count(), 2);
     EXPECT_THROW((LRUCache<int, int>(0)), platform::ArgumentOutOfRangeException);
 }
 
