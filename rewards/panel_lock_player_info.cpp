@@ -21,6 +21,7 @@
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "shared/enum_names.h"
+#include "rewards/limited_coin_video.h"
 #include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
@@ -177,30 +178,17 @@ void PanelLockPlayerInfo::OnClick_Shop() {
 }
 
 void PanelLockPlayerInfo::OnClick_AD(PuzzleRewardType rewardType) {
-    const std::string place = "playerPurchase_" + Korvo::EnumToString(rewardType);
-    EventBus::Dispatch(GameEventType::CLICK_AD, EventParam(place));
-    auto services = PopupServices::Current();
-    services->RegistAdsCallbacks(false);
     platform::Handle<PanelLockPlayerInfo> self(this);
-    services->ShowRewardVideo([self, rewardType, place] {
-        EventBus::Dispatch(GameEventType::AD_END, EventParam(place));
-        auto refresh = [self] {
+    ShowLimitedCoinVideo(
+        "playerPurchase_" + Korvo::EnumToString(rewardType),
+        [rewardType] { return PlayerSelectServices::Current()->GetRewardNumRandomly(rewardType); },
+        [self] {
             PanelLockPlayerInfo* p = self.Get();
             if (!p) return;
             p->SetMode(p->playerID);
             p->SetCondition(p->playerID);
             p->SetRewardButton(p->playerID);
-        };
-        auto* reward =
-            ScreensGameManager::Current()->OpenPopupAs<PanelHintStageReward>(PopupType::hintStageReward, refresh);
-        if (!reward) return;
-        // The coins, the use of today's video and whatever the draw marks (the first coin
-        // video's fixed reward given) land in one store step.
-        StoreTransaction paid;
-        const std::int32_t amount = PlayerSelectServices::Current()->GetRewardNumRandomly(rewardType);
-        reward->Set(rewardType, amount, PanelHintStageReward::Mode::Bonus, PanelHintStageReward::GiftBoxType::Normal);
-        UserStorage::SetAdCountForCoin(std::max(0, UserStorage::AdCountForCoin() - 1));
-    });
+        });
 }
 
 PopupBase* BuildPanelLockPlayerInfo(platform::Node* parent, const PopupCatalogEntry& entry) {

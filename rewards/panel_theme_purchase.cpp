@@ -23,6 +23,7 @@
 #include "screens/popup_seams.h"
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
+#include "rewards/limited_coin_video.h"
 #include "storage/store_transaction.h"
 #include "storage/user_storage.h"
 
@@ -183,25 +184,13 @@ void PanelThemePurchase::OnClick_Shop() {
 }
 
 void PanelThemePurchase::OnClick_AD(PuzzleRewardType rewardType) {
-    if (UserStorage::AdCountForCoin() <= 0) return;
-    const std::string place = "themePurchase_" + Korvo::EnumToString(rewardType);
-    EventBus::Dispatch(GameEventType::CLICK_AD, EventParam(place));
-    auto services = PopupServices::Current();
-    services->RegistAdsCallbacks(false);
     platform::Handle<PanelThemePurchase> self(this);
-    services->ShowRewardVideo([self, rewardType, place] {
-        EventBus::Dispatch(GameEventType::AD_END, EventParam(place));
-        PopupBase* p = ScreensGameManager::Current()->OpenPopup(PopupType::hintStageReward, [self] {
+    ShowLimitedCoinVideo(
+        "themePurchase_" + Korvo::EnumToString(rewardType),
+        [rewardType] { return OfferServices::Current()->GetRewardNumRandomly(rewardType); },
+        [self] {
             if (PanelThemePurchase* panel = self.Get()) panel->Refresh();
         });
-        auto* reward = dynamic_cast<PanelHintStageReward*>(p);
-        if (!reward) return;
-        // The coins and the used video land together.
-        StoreTransaction claim;
-        reward->Set(rewardType, OfferServices::Current()->GetRewardNumRandomly(rewardType),
-                    PanelHintStageReward::Mode::Bonus);
-        UserStorage::SetAdCountForCoin(std::max(UserStorage::AdCountForCoin() - 1, 0));
-    });
 }
 
 // --- PanelModePurchaseConfirm ---
