@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/lobby_scene.h"
+#include "bench/game_state_reset.h"
 #include "app/screen_shot.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/camera.h"
@@ -73,16 +74,7 @@ const Case kCases[] = {
     {"reward", "title", PopupType::hintStageReward},
 };
 
-void ResetGameState() {
-    Korvo::EventBusSystem::EventBus::Clear();
-    ScreensGameManager::Install(nullptr);
-    ScreensPlay::Install(nullptr);
-    StageGameManager::Install(nullptr);
-    PopupBuilders::Clear();
-    PlayState::ResetForTesting();
-    GlobalData::ResetForTesting();
-    EncryptedPlayerPrefs::ResetForTesting();
-}
+using korvo_bench::ResetGameState;
 
 class ScreenFrame {
 public:

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/lobby_scene.h"
+#include "bench/game_state_reset.h"
 #include "app/screen_shot.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/camera.h"
@@ -41,16 +42,7 @@ namespace {
 using Korvo::PopupType;
 using Wheel = PanelStarReward::SpinWheelType;
 
-void ResetGameState() {
-    Korvo::EventBusSystem::EventBus::Clear();
-    ScreensGameManager::Install(nullptr);
-    ScreensPlay::Install(nullptr);
-    StageGameManager::Install(nullptr);
-    PopupBuilders::Clear();
-    PlayState::ResetForTesting();
-    GlobalData::ResetForTesting();
-    EncryptedPlayerPrefs::ResetForTesting();
-}
+using korvo_bench::ResetGameState;
 
 void SpinFrames(benchmark::State& state) {
     platform::Log::SetConsoleEnabled(false);

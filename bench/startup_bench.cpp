@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/lobby_scene.h"
+#include "bench/game_state_reset.h"
 #include "app/throwaway_data_folder.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/log.h"
@@ -41,16 +42,7 @@ korvo_app::ThrowawayDataFolder& Folder() {
     return folder;
 }
 
-void ResetGameState() {
-    Korvo::EventBusSystem::EventBus::Clear();
-    ScreensGameManager::Install(nullptr);
-    ScreensPlay::Install(nullptr);
-    StageGameManager::Install(nullptr);
-    PopupBuilders::Clear();
-    PlayState::ResetForTesting();
-    GlobalData::ResetForTesting();
-    EncryptedPlayerPrefs::ResetForTesting();
-}
+using korvo_bench::ResetGameState;
 
 void LoadPuzzleDatabase(benchmark::State& state) {
     Folder();
