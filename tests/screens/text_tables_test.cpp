@@ -126,7 +126,9 @@ TEST(TextTablesTest, EveryTableHasTheEnglishKeysAndPlaceholders) {
     const auto englishKeys = KeysOf(testing_support::ReadFile(folder / "en.txt"));
     ASSERT_FALSE(englishKeys.empty());
     const auto languages = Localization::Languages();
-    EXPECT_GT(languages.size(), 1u);
+    // The languages the game ships; a lost or renamed file shows here.
+    for (const char* code : {"en", "ja", "de", "ko", "zh-cn", "ru", "fr", "es", "zh-tw", "pt"})
+        EXPECT_TRUE(Localization::HasLanguage(code)) << "no table " << code << ".txt";
     for (const auto& code : languages) {
         if (code == Localization::kDefaultLanguage) continue;
         SCOPED_TRACE(code);
