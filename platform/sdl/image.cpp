@@ -66,6 +66,54 @@ void Image::SavePng(const std::filesystem::path& file) const {
     if (rc != 0) throw IOException(SdlError(("IMG_SavePNG of " + file.string()).c_str()));
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+Sint64 GrowingSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+Sint64 GrowingSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only the current position (the end) can be asked for; the encoder writes straight through.
+    if (whence == RW_SEEK_CUR && offset == 0) return GrowingSize(rw);
+    if (whence == RW_SEEK_END && offset == 0) return GrowingSize(rw);
+    return SDL_SetError("a PNG byte stream cannot seek");
+}
+size_t GrowingRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t GrowingWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+int GrowingClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Image::EncodePng() const {
+    if (Empty()) throw InvalidOperationException("Image::EncodePng: the picture is empty");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bytes_.data()), width_, height_, 32,
+                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw IOException(SdlError("Image::EncodePng: SDL_CreateRGBSurfaceWithFormatFrom"));
+    std::vector<std::uint8_t> out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        throw IOException(SdlError("Image::EncodePng: SDL_AllocRW"));
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = GrowingSize;
+    rw->seek = GrowingSeek;
+    rw->read = GrowingRead;
+    rw->write = GrowingWrite;
+    rw->close = GrowingClose;
+    const int rc = IMG_SavePNG_RW(s, rw, 1);  // closes (frees) the stream
+    SDL_FreeSurface(s);
+    if (rc != 0 || out.empty()) throw IOException(SdlError("Image::EncodePng: IMG_SavePNG_RW"));
+    return out;
+}
+
 Image Image::LoadPng(const std::filesystem::path& file) {
     if (!FileSystem::FileExists(file)) throw FileNotFoundException("Image::LoadPng: no file " + file.string());
     SDL_Surface* loaded = IMG_Load(file.string().c_str());

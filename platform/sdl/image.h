@@ -40,6 +40,8 @@ public:
 
     // Raises IOException when the file cannot be written.
     void SavePng(const std::filesystem::path& file) const;
+    // The picture as the bytes of a PNG file. Raises IOException when it cannot be encoded.
+    std::vector<std::uint8_t> EncodePng() const;
     // Raises FileNotFoundException for a missing file, IOException for one that is not a picture.
     static Image LoadPng(const std::filesystem::path& file);
 
