@@ -30,6 +30,9 @@ class DataContext;
 template <>
 class DataContext<void> {
 public:
+    // The change notification of the providers: (newValue, oldValue).
+    using ValueChangedDelegate = DataContextTypes::ValueChangedDelegate;
+
     virtual ~DataContext() = default;
 
     static std::shared_ptr<DataContext<void>> context() { return current_; }
