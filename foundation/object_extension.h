@@ -9,12 +9,19 @@
 // A BoxedValue holds one value of any copyable type by shared reference, like an object
 // reference: copies of a box are the very same object (ReferenceEquals), while two boxes made
 // from equal values are two objects.
+//
+// Members by name: C++ has no reflection, so GetField, GetProperty, GetFieldOrProperty and
+// GetNestedObject read the fields and properties that a type has registered with
+// Korvo::MemberRegistry (foundation/binding/member_registry.h, which also says what the
+// lookups answer). A type that registers nothing has no members to find.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -174,9 +181,67 @@ private:
     std::shared_ptr<const Holder> holder_;
 };
 
+// Which members a lookup may find (the values of the original platform's binding flags).
+enum class MemberFlags : int { Instance = 4, Static = 8, Public = 16, NonPublic = 32 };
+constexpr MemberFlags operator|(MemberFlags a, MemberFlags b) {
+    return static_cast<MemberFlags>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool HasFlag(MemberFlags flags, MemberFlags flag) { return (static_cast<int>(flags) & static_cast<int>(flag)) != 0; }
+// The default of every lookup: instance members, public and non-public.
+inline constexpr MemberFlags kDefaultMemberFlags = MemberFlags::Instance | MemberFlags::Public | MemberFlags::NonPublic;
+
+class FieldNotFoundException : public std::runtime_error {
+public:
+    explicit FieldNotFoundException(const std::string& what) : std::runtime_error(what) {}
+};
+class PropertyNotFoundException : public std::runtime_error {
+public:
+    explicit PropertyNotFoundException(const std::string& what) : std::runtime_error(what) {}
+};
+class PropertyOrFieldNotFoundException : public std::runtime_error {
+public:
+    explicit PropertyOrFieldNotFoundException(const std::string& what) : std::runtime_error(what) {}
+};
+
 class ObjectExtension {
 public:
     ObjectExtension() = delete;
+
+    // The untyped lookups (the value as a box, none when the member holds none). obj must be
+    // there (ArgumentNullException).
+    static BoxedValue GetField(const BoxedValue& obj, std::string_view name, MemberFlags flags = kDefaultMemberFlags);
+    static BoxedValue GetProperty(const BoxedValue& obj, std::string_view name, MemberFlags flags = kDefaultMemberFlags);
+    static BoxedValue GetFieldOrProperty(const BoxedValue& obj, std::string_view name,
+                                         MemberFlags flags = kDefaultMemberFlags);
+    static BoxedValue GetNestedObject(const BoxedValue& obj, std::string_view path);
+
+    // The same as T: T{} for none; InvalidCastException for a value that is not a T.
+    template <class T>
+    static T GetField(const BoxedValue& obj, std::string_view name, MemberFlags flags = kDefaultMemberFlags) {
+        return As<T>(GetField(obj, name, flags));
+    }
+    template <class T>
+    static T GetProperty(const BoxedValue& obj, std::string_view name, MemberFlags flags = kDefaultMemberFlags) {
+        return As<T>(GetProperty(obj, name, flags));
+    }
+    template <class T>
+    static T GetFieldOrProperty(const BoxedValue& obj, std::string_view name, MemberFlags flags = kDefaultMemberFlags) {
+        return As<T>(GetFieldOrProperty(obj, name, flags));
+    }
+    template <class T>
+    static T GetNestedObject(const BoxedValue& obj, std::string_view path) {
+        return As<T>(GetNestedObject(obj, path));
+    }
+
+    template <class T>
+    static T As(const BoxedValue& value) {
+        if constexpr (std::is_same_v<T, BoxedValue>) {
+            return value;
+        } else {
+            if (!value.HasValue()) return T{};
+            return value.Get<T>();
+        }
+    }
 
     template <class T>
     static constexpr bool IsNumbericType() {
