@@ -6,6 +6,7 @@
 
 #include "app/bank_seams.h"
 #include "app/catalog_seams.h"
+#include "app/cloud_save_seams.h"
 #include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
@@ -360,9 +361,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallOffersSeams();
     InstallClearPopupSeams();
     InstallBankSeams();
+    InstallCloudSaveSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallCloudSaveSeams();
     UninstallBankSeams();
     UninstallClearPopupSeams();
     UninstallCatalogSeams();

@@ -7,6 +7,7 @@
 
 #include "app/board_frame.h"
 #include "app/game_manager.h"
+#include "screens/cloud_save_popups.h"
 #include "app/game_manager_seams.h"
 #include "app/scene_placeholder.h"
 #include "platform/engine/camera.h"
@@ -90,6 +91,7 @@ void RegisterPopupBuilders() {
     RegisterCatalogPopups();  // the character announcement and the daily gift
     RegisterOfferPopups();  // the shop, the mode unlock and its confirmation
     RegisterStarRewardPopup();
+    RegisterCloudSavePopups();  // the cloud save choice and its confirmations
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."
