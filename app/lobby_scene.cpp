@@ -7,7 +7,6 @@
 
 #include "app/board_frame.h"
 #include "app/game_manager.h"
-#include "screens/cloud_save_popups.h"
 #include "app/game_manager_seams.h"
 #include "app/scene_placeholder.h"
 #include "platform/engine/camera.h"
@@ -42,6 +41,7 @@
 #include "rewards/panel_player_select.h"
 #include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
+#include "screens/cloud_save_popups.h"
 #include "screens/level_mark.h"
 #include "services/review_control.h"
 #include "puzzle/table_stage.h"

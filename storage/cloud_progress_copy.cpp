@@ -58,14 +58,18 @@ CloudList ToList(const std::vector<ModeType>& values) {
     return list;
 }
 
-// A list element as an int: its text read as a decimal whole number.
-bool ElementToInt(const CloudValue& element, std::int32_t& out) {
-    if (!element.AsLong() && !element.AsString()) return false;
-    const std::string text = element.ToText();
+// Whether the text is a decimal int: an optional minus, then digits only.
+bool ReadInt(std::string_view text, std::int32_t& out) {
     if (text.empty() || text.size() > 11) return false;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1)) return false;
     return platform::TryParseInt32(text, out);
+}
+
+// A list element as an int: its text read as a decimal whole number.
+bool ElementToInt(const CloudValue& element, std::int32_t& out) {
+    if (!element.AsLong() && !element.AsString()) return false;
+    return ReadInt(element.ToText(), out);
 }
 
 std::vector<std::int32_t> Ints(const CloudValue& value) {
@@ -147,14 +151,6 @@ constexpr std::string_view kStageRecordsAfter = C::KEY_NEXT_SUBS_REWARD_DATE;
 
 bool IsDailyKey(std::string_view key) {
     return key == C::KEY_CUR_DAILY_DAY || key == C::KEY_CUR_DAILY_INDEX || key == C::KEY_DAILY_PUZZLE_OPEN;
-}
-
-bool IsNumberField(std::string_view text) {
-    if (text.empty() || text.size() > 11) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1)) return false;
-    std::int32_t v = 0;
-    return platform::TryParseInt32(text, v);
 }
 
 // Why the value cannot stand for its row, or empty when it can.
@@ -248,20 +244,11 @@ bool CloudProgressCopy::IsStageRecordText(std::string_view text) {
         const std::size_t end = i < 4 ? text.find('|', start) : text.size();
         if (end == std::string_view::npos) return false;
         const std::string_view field = text.substr(start, end - start);
-        if (!IsNumberField(field) || !platform::TryParseInt32(field, fields[i])) return false;
+        if (!ReadInt(field, fields[i])) return false;
         start = end + 1;
     }
     auto flag = [](std::int32_t v) { return v == 0 || v == 1; };
     return flag(fields[0]) && flag(fields[1]) && fields[2] >= 0 && fields[2] <= 3 && flag(fields[4]);
-}
-
-std::vector<std::string> CloudProgressCopy::Keys() {
-    std::vector<std::string> keys;
-    for (const Row& row : Rows()) {
-        keys.emplace_back(row.key);
-        if (row.key == kStageRecordsAfter) keys.emplace_back(C::KEY_STAGE_DATAS);
-    }
-    return keys;
 }
 
 void CloudProgressCopy::Write(CloudControl& cloud, const std::vector<StageRecord>& unlockedStageRecords) {

@@ -85,9 +85,6 @@ public:
     // deleted first when the copy carries stage records.
     static void Apply(const Copy& copy, const std::vector<std::string>& stageKeys);
 
-    // The cloud keys of the copy in their order ("StageDatas" among them).
-    static std::vector<std::string> Keys();
-
     // Whether the text is a stage record: five whole numbers "cleared|locked|stars|best|perfect".
     static bool IsStageRecordText(std::string_view text);
     // Whether the text has the "{mode}_{stage}" form of a stage-record key.
