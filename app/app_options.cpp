@@ -25,7 +25,8 @@ const char* AppUsage() {
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
            "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
            "                    attendance, player-reward, daily-gift, shop, theme-purchase, reward,\n"
-           "                    star-wheel (mid-spin) or star-wheel-rest (game, pause, clear and\n"
+           "                    star-wheel (mid-spin), star-wheel-rest, cloud (the cloud save choice),\n"
+           "                    cloud-save or cloud-load (its confirmations) (game, pause, clear and\n"
            "                    select-stage take --stage; theme-purchase a theme or hard pack as\n"
            "                    --stage MODE:1, rome by default)\n";
 }

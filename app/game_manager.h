@@ -38,6 +38,7 @@ class BannerCheck;
 class BlockThemeInfos;
 class DailyPuzzleChecker;
 class DailyPuzzleController;
+class GameStorage;
 class GameBlockPool;
 class GameController;
 class GameModeControl;
@@ -87,6 +88,8 @@ public:
     platform::Handle<BankOpener> bankOpener;
     // Added in start-up.
     platform::Handle<BackButtonControl> backButtonControl;
+    // The cloud copy of the progress; added on the manager's node when first needed.
+    platform::Handle<GameStorage> gameStorage;
 
     // The one game manager (null before one is created and after it is destroyed).
     static GameManager* instance() { return instance_.Get(); }
@@ -216,8 +219,10 @@ public:
     void LogoutSocial(std::function<void(bool)> onEnd);
     // False, with a notice, when there is no network or no game-service sign-in.
     bool CanUseCloud();
+    // The cloud save and load of the progress, each behind CanUseCloud (screens/game_storage.h).
     void SaveData();
     void LoadData();
+    // Whether the cloud holds a copy of the progress.
     bool IsSavedDataInCloud();
     std::int32_t GetRewardNumRandomly(Korvo::PuzzleRewardType type);
     std::int32_t GetRewardHintNum();
@@ -244,6 +249,7 @@ private:
     void OnAdEnd();
     void OnAdGiveUp(bool forInterstitial);
     void StopAdTimer();
+    GameStorage* Storage();
     std::int32_t Draw(const std::int32_t* values, const std::int32_t* weights, std::size_t count);
     void SubscribeHandlers();
     void UnsubscribeHandlers();

@@ -6,6 +6,7 @@
 
 #include "app/bank_seams.h"
 #include "app/catalog_seams.h"
+#include "app/cloud_save_seams.h"
 #include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
@@ -362,9 +363,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallClearPopupSeams();
     InstallBankSeams();
     InstallShareSeams();
+    InstallCloudSaveSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallCloudSaveSeams();
     UninstallShareSeams();
     UninstallBankSeams();
     UninstallClearPopupSeams();

@@ -18,6 +18,7 @@
 #include "play/next_day_checker.h"
 #include "rewards/panel_star_reward.h"
 #include "screens/back_button_control.h"
+#include "screens/game_storage.h"
 #include "services/ads_manager.h"
 #include "services/ads_play_control.h"
 #include "services/banner_check.h"
@@ -197,11 +198,19 @@ bool GameManager::CanUseCloud() {
     return true;
 }
 
-// The cloud copy of the progress has no module of its own yet: past the gate there is nothing
-// to save, load or find.
-void GameManager::SaveData() { CanUseCloud(); }
-void GameManager::LoadData() { CanUseCloud(); }
-bool GameManager::IsSavedDataInCloud() { return false; }
+GameStorage* GameManager::Storage() {
+    if (!gameStorage) gameStorage = node()->GetComponent<GameStorage>() ? node()->GetComponent<GameStorage>()
+                                                                        : node()->AddComponent<GameStorage>();
+    return gameStorage.Get();
+}
+
+void GameManager::SaveData() {
+    if (CanUseCloud()) Storage()->Save();
+}
+void GameManager::LoadData() {
+    if (CanUseCloud()) Storage()->Load();
+}
+bool GameManager::IsSavedDataInCloud() { return Storage()->IsMyPlayersInCloud(); }
 
 // ---------------------------------------------------------------------------------------------
 // reward rolls

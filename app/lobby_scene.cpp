@@ -41,6 +41,7 @@
 #include "rewards/panel_player_select.h"
 #include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
+#include "screens/cloud_save_popups.h"
 #include "screens/level_mark.h"
 #include "services/sound_trigger_play.h"
 #include "services/review_control.h"
@@ -91,6 +92,7 @@ void RegisterPopupBuilders() {
     RegisterCatalogPopups();  // the character announcement and the daily gift
     RegisterOfferPopups();  // the shop, the mode unlock and its confirmation
     RegisterStarRewardPopup();
+    RegisterCloudSavePopups();  // the cloud save choice and its confirmations
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."

@@ -27,6 +27,7 @@
 #include "rewards/panel_star_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "screens/panel_clear.h"
+#include "screens/cloud_save_popups.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
 #include "screens/popup_seams.h"
@@ -48,7 +49,8 @@ using Korvo::SceneType;
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
-        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward")
+        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
+        name == "cloud" || name == "cloud-save" || name == "cloud-load")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -225,6 +227,26 @@ void ShowCataloguePopup(const std::string& screen, const std::function<void()>& 
     for (int i = 0; i < ScreenShot::kMaxFrames && !Opened(lobby, type); ++i) stepFrame();
 }
 
+// The cloud save choice over the title, and over it the save or load confirmation with numbers
+// of both sides.
+void ShowCloudPopup(const std::string& screen, const std::function<void()>& stepFrame) {
+    using Korvo::PopupType;
+    LobbyParts& lobby = CurrentLobby();
+    auto gm = ScreensGameManager::Current();
+    if (!gm->OpenPopup(PopupType::selectSaveLoad)) throw std::runtime_error("--screen: the cloud popup did not open");
+    PopupType shown = PopupType::selectSaveLoad;
+    if (screen != "cloud") {
+        const bool save = screen == "cloud-save";
+        shown = save ? PopupType::warningDataSave : PopupType::warningDataLoad;
+        auto* confirm = dynamic_cast<PanelWarningData*>(gm->OpenPopup(shown));
+        if (!confirm) throw std::runtime_error("--screen: the " + screen + " popup did not open");
+        const PanelWarningData::Data cloudToDevice{12, 3, 95, 41, 1250, 80};
+        const PanelWarningData::Data deviceToCloud{3, 12, 41, 95, 80, 1250};
+        confirm->Set(save ? deviceToCloud : cloudToDevice, [](bool) {});
+    }
+    for (int i = 0; i < ScreenShot::kMaxFrames && !Opened(lobby, shown); ++i) stepFrame();
+}
+
 void ScreenShot::ShowStarWheel(const std::function<void()>& stepFrame) {
     // The wheel over the title, opened as the debug key does (no stars spent): mid-spin once
     // its stop button shows, or at rest under its prize.
@@ -263,6 +285,9 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         ShowRewardPopup(stepFrame);
     } else if (screen_ == "player-reward" || screen_ == "daily-gift") {
         ShowCataloguePopup(screen_, stepFrame);
+    } else if (screen_ == "cloud" || screen_ == "cloud-save" || screen_ == "cloud-load") {
+        ShowCloudPopup(screen_, stepFrame);
+        return;
     } else if (screen_ == "shop" || screen_ == "theme-purchase") {
         ShowOfferPopup(stepFrame);
         return;

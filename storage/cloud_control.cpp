@@ -74,6 +74,7 @@ void CloudControl::SetDictionary(std::string_view key, platform::CloudDictionary
     Store()->SetDictionary(key, std::move(value));
 }
 void CloudControl::Remove(std::string_view key) { Store()->Remove(key); }
+std::optional<platform::CloudValue> CloudControl::GetValue(std::string_view key) { return Store()->Get(key); }
 
 void CloudControl::Synchronise(std::function<void(bool)> onEnd) {
     onSynchroniseEnd = std::move(onEnd);

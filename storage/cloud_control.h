@@ -54,6 +54,9 @@ public:
     std::optional<platform::CloudDictionary> GetDictionary(std::string_view key);
     void SetDictionary(std::string_view key, platform::CloudDictionary value);
     void Remove(std::string_view key);
+    // The value under the key whatever its type (nothing when none), so that a reader can tell
+    // a value of the wrong type from an absent one.
+    std::optional<platform::CloudValue> GetValue(std::string_view key);
 
     void Synchronise(std::function<void(bool)> onEnd);
 

@@ -41,6 +41,7 @@
 #include "rewards/player_get_checker.h"
 #include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
+#include "screens/cloud_save_popups.h"
 #include "screens/panel_clear.h"
 #include "screens/panel_clear_daily_puzzle.h"
 #include "screens/play_popups.h"
@@ -154,6 +155,7 @@ protected:
         RegisterCatalogPopups();
         RegisterOfferPopups();
         RegisterStarRewardPopup();
+        RegisterCloudSavePopups();
     }
 
     ~GameManagerTest() override {
