@@ -446,6 +446,24 @@ TEST_F(ListViewTest, MoveVisualShiftsTheRecordedChildrenFromTheirPlaces) {
     EXPECT_EQ(rowNode->LocalScale(), (Vector3{2, 2, 2}));
 }
 
+TEST_F(ListViewTest, PaddedSoftEdgesCountForTheRowsButTheListStartsBelowThem) {
+    Build(false, kClipHeight, false);
+    panel->SetClipping(ui::Clipping::Soft);
+    panel->SetClipSoftness({0, 100});
+    panel->SetSoftBorderPadding(true);  // the final region is 600 high: the base region and 100 of soft edges
+    view->Init();
+    const auto records = Records(100);
+    view->SetDataList(records, true);  // at the begin position
+    EXPECT_EQ(view->itemList.size(), static_cast<std::size_t>(600 / kRow + 4));
+    EXPECT_NEAR(RowTop(1000), kClipHeight / 2, 1e-3f);  // the base region's top, not the final one's
+    ExpectRowsBoundToTheirPlaces(records);
+    // The row across the lower soft edge ends 50 past it: shown only when that much softness is allowed.
+    EXPECT_NEAR(RowBottom(1005), ClipBottom() - 50, 1e-3f);
+    EXPECT_FALSE(view->IsItemShown(1005, 0.0f));
+    EXPECT_FALSE(view->IsItemShown(1005, 49.0f));
+    EXPECT_TRUE(view->IsItemShown(1005, 50.0f));
+}
+
 // --- the set-up with a list, and centring ---
 
 class ListViewWithListTest : public ListViewTest {
