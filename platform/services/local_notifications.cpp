@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +20,7 @@ constexpr std::uint32_t kAllKinds = kNotificationBadge | kNotificationSound | kN
 
 struct State {
     bool loaded = false;
+    std::filesystem::path folder;  // the data folder it was read from
     std::uint32_t kinds = 0;
     std::vector<LocalNotification> scheduled;  // kept sorted by fire date, stable
     std::vector<LocalNotification> delivered;
@@ -209,9 +211,12 @@ std::vector<LocalNotification> TakeDue(State& state, DateTime localNow) {
 
 State& Loaded() {
     State& state = TheState();
-    if (state.loaded) return state;
+    // Another data folder (a test's own) holds another set.
+    std::filesystem::path folder = FileSystem::PersistentDataLocation();
+    if (state.loaded && state.folder == folder) return state;
     state = State{};
     state.loaded = true;
+    state.folder = folder;
     std::string text;
     try {
         text = FileSystem::ReadAllText(FileSystem::PersistentPath(LocalNotifications::kFileName));
@@ -231,6 +236,7 @@ State& Loaded() {
     }
     state = std::move(*read);
     state.loaded = true;
+    state.folder = std::move(folder);
     // The time of these came while the game was not running: the device showed them then.
     const std::vector<LocalNotification> missed = TakeDue(state, DateTime::Now());
     for (const LocalNotification& n : missed)

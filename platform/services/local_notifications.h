@@ -8,7 +8,7 @@
 // The desktop has no notification centre of its own, so the service keeps its state (the kinds
 // registered, the scheduled notifications and those delivered and not yet cleared) in
 // "local_notifications.txt" in the user's data folder, written atomically on every change and
-// read on first use. The game delivers them itself: DeliverDue, called each frame, moves the
+// read on first use (and again when the data folder changes). The game delivers them itself: DeliverDue, called each frame, moves the
 // scheduled ones whose time has come into the delivered list and hands them back for showing.
 // Scheduled ones whose time came while the game was not running count as delivered then,
 // when the file is read.

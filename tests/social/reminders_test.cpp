@@ -298,6 +298,17 @@ TEST_F(RemindersTest, ADamagedFileIsReportedAndTheServiceStartsEmpty) {
     EXPECT_EQ(Bodies(LocalNotifications::Scheduled()), (std::vector<std::string>{"kept"}));
 }
 
+TEST_F(RemindersTest, EachDataFolderKeepsItsOwnNotifications) {
+    LocalNotifications::Schedule(NotificationControl::CreateNotification("here", At(3, 9), {}));
+    {
+        socialtest::DataFolder other;
+        EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+        LocalNotifications::Schedule(NotificationControl::CreateNotification("there", At(3, 9), {}));
+        EXPECT_EQ(Bodies(LocalNotifications::Scheduled()), (std::vector<std::string>{"there"}));
+    }
+    EXPECT_EQ(Bodies(LocalNotifications::Scheduled()), (std::vector<std::string>{"here"}));
+}
+
 TEST_F(RemindersTest, TheReminderQuestionWaitsForThreeCharactersAndIsAskedOnce) {
     EXPECT_FALSE(Control()->CanNotificationPanelOpen());
     UserStorage::SetPlayerRewardTotalCount(2);
