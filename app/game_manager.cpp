@@ -69,7 +69,7 @@ void GameManager::Init() {
     FlurryControl::instance()->Init();                                    // 15
     InitDailyPuzzle();                                                    // 16
     if (BannerCheck* b = bannerCheck.Get()) b->Init();                    // 17
-    NotificationControl::Init();                                          // 18
+    NotificationControl::instance()->Init();                              // 18
     if (IngameCoinControl* c = coinControl.Get()) c->Init();              // 19
     if (GameModeControl* m = gameModeControl.Get()) m->Init();            // 20
     InitSound();                                                          // 21

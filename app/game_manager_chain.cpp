@@ -106,7 +106,7 @@ void GameManager::HandleClearStage(GameClearResult result) {
         }
     };
     // 5: reminders.
-    auto notificationStep = [clearStep] { NotificationControl::HandleNotification(clearStep); };
+    auto notificationStep = [clearStep] { NotificationControl::instance()->HandleNotification(clearStep); };
     // 4: the review prompt, told how many characters were announced.
     auto reviewStep = [self, notificationStep](std::int32_t count) {
         GameManager* gm = self.Get();

@@ -11,6 +11,7 @@
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "app/share_seams.h"
+#include "app/reminder_seams.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
@@ -364,9 +365,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallBankSeams();
     InstallShareSeams();
     InstallCloudSaveSeams();
+    InstallReminderSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallReminderSeams();
     UninstallCloudSaveSeams();
     UninstallShareSeams();
     UninstallBankSeams();

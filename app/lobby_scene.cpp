@@ -60,6 +60,7 @@
 #include "screens/tutorials.h"
 #include "services/ads_play_control.h"
 #include "services/banner_check.h"
+#include "services/clock_test_view.h"
 #include "services/game_service_mgr.h"
 
 using Korvo::SceneType;
@@ -175,6 +176,7 @@ LobbyParts BuildLobby() {
     changer->scenes.assign(p.screens.begin(), p.screens.end());
 
     p.popupControl = BuildPopupLayer(ui);
+    BuildClockTestView(ui);  // debug builds only
     return p;
 }
 

@@ -39,6 +39,7 @@
 #include "shared/enum_names.h"
 #include "foundation/time_util.h"
 #include "storage/user_storage.h"
+#include "services/notification_control.h"
 
 namespace korvo_app {
 
@@ -50,7 +51,8 @@ SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
         name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
-        name == "cloud" || name == "cloud-save" || name == "cloud-load")
+        name == "cloud" || name == "cloud-save" || name == "cloud-load" ||
+        name == "reminder" || name == "reminder-question")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -301,6 +303,18 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                     PanelHintStageReward::GiftBoxType::Gold);
         while (!Opened(lobby, Korvo::PopupType::hintStageReward)) Step(stepFrame);
         for (int i = 0; i < 42; ++i) Step(stepFrame);
+        return;
+    }
+    if (screen_ == "reminder" || screen_ == "reminder-question") {
+        // A reminder shown as it falls due while the game runs; the reminder question.
+        LobbyParts& lobby = CurrentLobby();
+        const Korvo::PopupType shown = screen_ == "reminder" ? Korvo::PopupType::notice : Korvo::PopupType::notification;
+        if (screen_ == "reminder")
+            ReminderNotice::Current()->Show(TimeUtil::Localize(NotificationControl::instance()->LOCAL_PUSH_MSG_01));
+        else
+            lobby.popupControl->Open(shown);
+        while (!Opened(lobby, shown)) Step(stepFrame);
+        for (int i = 0; i < 20; ++i) Step(stepFrame);
         return;
     }
     if (target == SceneType::title) return;

@@ -85,6 +85,29 @@ void PanelNotice::Set(const std::string& msg) {
     if (ui::Label* l = lblMsg.Get()) l->SetText(msg);
 }
 
+void PanelNotification::Init(PopupType type) {
+    PopupBase::Init(type);
+    if (ui::Button* b = btnNo.Get()) b->SetOnClick([this] { OnClick_No(); }, this);
+    if (ui::Button* b = btnYes.Get()) b->SetOnClick([this] { OnClick_Yes(); }, this);
+}
+
+void PanelNotification::Open(std::function<void()> onFinishOpening, std::function<void()> onCloseAction) {
+    PopupBase::Open(std::move(onFinishOpening), std::move(onCloseAction));
+    UserStorage::SetShowNotificationPanel(true);
+}
+
+void PanelNotification::Set(std::function<void(bool)> onAnswer) { onClose = std::move(onAnswer); }
+
+void PanelNotification::OnClick_Yes() { Answer(true); }
+void PanelNotification::OnClick_No() { Answer(false); }
+
+void PanelNotification::Answer(bool yes) {
+    // The callback is taken first: closing may end this popup's life.
+    std::function<void(bool)> answer = onClose;
+    ScreensGameManager::Current()->ClosePopupWithoutTween(popupType);
+    if (answer) answer(yes);
+}
+
 // --- builders ---
 
 namespace {
@@ -129,6 +152,14 @@ PopupBase* BuildSolve(platform::Node* parent, const PopupCatalogEntry& entry) {
     return screens::InstantiatePopup("popup_solve", parent, entry).Root()->AddComponent<PanelSolve>();
 }
 
+PopupBase* BuildNotification(platform::Node* parent, const PopupCatalogEntry& entry) {
+    LayoutInstance layout = screens::InstantiatePopup("popup_notification", parent, entry);
+    auto* popup = layout.Root()->AddComponent<PanelNotification>();
+    popup->btnNo = layout.Get<ui::Button>("Frame/BtnNo");
+    popup->btnYes = layout.Get<ui::Button>("Frame/BtnYes");
+    return popup;
+}
+
 }  // namespace
 
 void RegisterNoticePopups() {
@@ -137,4 +168,5 @@ void RegisterNoticePopups() {
     PopupBuilders::Register(PopupType::credit, &BuildCredit);
     PopupBuilders::Register(PopupType::notice, &BuildNotice);
     PopupBuilders::Register(PopupType::solve, &BuildSolve);
+    PopupBuilders::Register(PopupType::notification, &BuildNotification);
 }

@@ -6,7 +6,10 @@
 //   PanelExitGame      (exitGame)       quit the game? Yes quits;
 //   PanelCredit        (credit)         the credits;
 //   PanelNotice        (notice)         a message from the caller;
-//   PanelSolve         (solve)          "solving" while the hint's solution is searched.
+//   PanelSolve         (solve)          "solving" while the hint's solution is searched;
+//   PanelNotification  (notification)   may the game send reminders? The answer goes to the
+//                                       caller (nothing in the game asks yet).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,24 @@ public:
 
 class PanelSolve : public PopupBase {};
 
-// Registers the builders of lockLevelInfo (21), exitGame (14), credit (12), notice (24) and
-// solve (32).
+class PanelNotification : public PopupBase {
+public:
+    platform::Handle<platform::ui::Button> btnNo, btnYes;
+    std::function<void(bool)> onClose;
+
+    void Init(Korvo::PopupType type) override;
+    // Opening marks the question as asked.
+    void Open(std::function<void()> onFinishOpening, std::function<void()> onClose) override;
+    // The callback that gets the answer.
+    void Set(std::function<void(bool)> onAnswer);
+    // Close without tween, then answer.
+    void OnClick_Yes();
+    void OnClick_No();
+
+private:
+    void Answer(bool yes);
+};
+
+// Registers the builders of lockLevelInfo (21), exitGame (14), credit (12), notice (24),
+// solve (32) and notification (34).
 void RegisterNoticePopups();

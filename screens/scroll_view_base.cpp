@@ -11,6 +11,7 @@
 #include "platform/engine/resources.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text_format.h"
+#include "platform/ui/center_on_child.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/widget.h"
@@ -140,6 +141,14 @@ void ScrollViewBase::Init() {
         };
     }
     originScrollViewLocalPos = scrollView->node()->LocalPosition();
+    BuildPool();
+    if (scrollbar) {
+        scrollView->onMomentumMove.Remove(momentumId_);
+        momentumId_ = scrollView->onMomentumMove.Add([this] { UpdateScrollbar(false); }, this);
+    }
+}
+
+void ScrollViewBase::BuildPool() {
     if (!poolItemParent) {
         Node* pool = Node::Create("ItemPool", node());
         pool->SetLocalPosition({});
@@ -147,10 +156,95 @@ void ScrollViewBase::Init() {
         poolItemParent = pool;
     }
     for (int i = 0; i < itemPoolSize; ++i) CreatePoolItem();
-    if (scrollbar) {
-        scrollView->onMomentumMove.Remove(momentumId_);
-        momentumId_ = scrollView->onMomentumMove.Add([this] { UpdateScrollbar(false); }, this);
+}
+
+void ScrollViewBase::Init(std::vector<Data> list) { InitWith(std::move(list), -1, itemScaleAct, -1); }
+
+void ScrollViewBase::Init(std::vector<Data> list, int centerIndex, bool scaleAct) {
+    InitWith(std::move(list), centerIndex, scaleAct, -1);
+}
+
+void ScrollViewBase::InitWithSortToShowTarget(std::vector<Data> list, int targetDataID) {
+    InitWith(std::move(list), -1, itemScaleAct, targetDataID);
+}
+
+void ScrollViewBase::InitWith(std::vector<Data> list, int centerIndex, bool scaleAct, int sortId) {
+    if (list.empty()) return;
+    if (!scrollView || !wrapContent || !itemTemplate)
+        throw platform::InvalidOperationException("ScrollViewBase.Init: the scroll view, row recycler and row template must be set");
+    originScrollViewLocalPos = scrollView->node()->LocalPosition();
+    itemDataList = std::move(list);
+    dataIndexForCenterOn = centerIndex;
+    itemScaleAct = scaleAct;
+    dataIdForSort = sortId;
+    BuildPool();
+    StopRoutine("FirstFill");
+    StartRoutine(FirstFill(), "FirstFill");
+}
+
+platform::Routine ScrollViewBase::FirstFill() {
+    do {
+        co_await platform::NextFrame();
+    } while (wrapContent && !(wrapContent->IsActiveAndEnabled() && wrapContent->GetScrollView()));
+    if (!wrapContent || !scrollView) co_return;
+    const std::function<void()> before = onBeforeCreatingItems;
+    if (before) before();
+    CreateItems();
+    scrollBeginPos = GetScrollViewPos();
+    if (!centerOnChild) centerOnChild = wrapContent->node()->GetComponent<ui::CenterOnChild>();
+    if (ui::CenterOnChild* centring = centerOnChild.Get()) {
+        platform::Handle<ScrollViewBase> self(this);
+        centring->onCenter = [self](Node* row) {
+            if (ScrollViewBase* v = self.Get()) v->OnCenterItem(row);
+        };
     }
+    if (dataIndexForCenterOn >= 0 && static_cast<std::size_t>(dataIndexForCenterOn) < itemDataList.size())
+        if (const Data& record = itemDataList[static_cast<std::size_t>(dataIndexForCenterOn)])
+            CenterOnDirectly(record->dataID);
+    if (dataIdForSort >= 0) SortToShowPerfectly(dataIdForSort);
+    StartActs();
+}
+
+void ScrollViewBase::OnCenterItem(Node* row) {
+    for (const auto& h : itemList) {
+        ScrollViewItemBase* item = h.Get();
+        if (!item || item->node() != row) continue;
+        if (item->data) curCenterDataIndex = IndexOfData(item->data->dataID);
+        const std::function<void(ScrollViewItemBase*)> focus = onFocusItem;
+        if (focus) focus(item);
+        return;
+    }
+}
+
+void ScrollViewBase::CenterOnDirectly(int dataID) {
+    if (IndexOfData(dataID) < 0 || itemList.empty() || !scrollView) return;
+    ignoreSetData = true;
+    ResetPosition();
+    const auto corners = ClipCornersInWrapSpace();
+    const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Vector3 t = VirtualPositionOf(dataID);
+    Move(IsVertical() ? centre.y - t.y : centre.x - t.x);
+    ignoreSetData = false;
+    UpdateAllItem();
+    if (ui::CenterOnChild* centring = centerOnChild.Get())
+        if (ScrollViewItemBase* item = GetItem(dataID)) centring->CenterOn(item->node());
+}
+
+void ScrollViewBase::CenterOnPrev() { CenterOnStep(-1); }
+void ScrollViewBase::CenterOnNext() { CenterOnStep(1); }
+
+void ScrollViewBase::CenterOnStep(int step) {
+    if (curCenterDataIndex < 0) return;
+    const long long index = static_cast<long long>(curCenterDataIndex) + step;
+    if (index < 0 || index >= static_cast<long long>(itemDataList.size())) return;
+    const Data& record = itemDataList[static_cast<std::size_t>(index)];
+    if (!record) return;
+    ui::CenterOnChild* centring = centerOnChild.Get();
+    ScrollViewItemBase* item = GetItem(record->dataID);
+    if (centring && item)
+        centring->CenterOn(item->node());
+    else
+        CenterOnDirectly(record->dataID);
 }
 
 void ScrollViewBase::Attach(Node* child, Node* parent) {
@@ -531,7 +625,9 @@ void ScrollViewBase::SetScrollbarValue(float value) {
 
 // --- acts ---
 
-void ScrollViewBase::OnEnable() {
+void ScrollViewBase::OnEnable() { StartActs(); }
+
+void ScrollViewBase::StartActs() {
     if (itemList.empty()) return;
     if (itemScaleAct) {
         StopRoutine("ActItemScale");

@@ -24,6 +24,11 @@
 //
 // Rows are drawn once per fill or programmatic move (UpdateAllItem), not once per binding:
 // while ignoreSetData is set, a binding only records the row's record.
+//
+// A list can also be set up with its records at once (Init(list), InitWithSortToShowTarget):
+// the rows are made a frame later, once the recycler has set itself up, and a CenterOnChild on
+// the recycler node (centerOnChild) then centres rows: CenterOnDirectly, CenterOnPrev and
+// CenterOnNext; each centred row becomes the focus (curCenterDataIndex, onFocusItem).
 #include <array>
 #include <functional>
 #include <memory>
@@ -42,6 +47,7 @@ class Node;
 class NodeTemplate;
 }  // namespace platform
 namespace platform::ui {
+class CenterOnChild;
 class Panel;
 class ScrollBar;
 class ScrollView;
@@ -125,6 +131,11 @@ public:
     int itemPoolSize = 5;
     platform::Handle<platform::ui::ScrollBar> scrollbar;
     bool itemScaleAct = false;
+    // The centring component of the recycler node (found there when not set).
+    platform::Handle<platform::ui::CenterOnChild> centerOnChild;
+    // Hooks of the set-up with a list: the row centred last; just before the rows are made.
+    std::function<void(ScrollViewItemBase*)> onFocusItem = [](ScrollViewItemBase*) {};
+    std::function<void()> onBeforeCreatingItems = [] {};
 
     // --- state ---
     std::vector<Data> itemDataList;
@@ -137,9 +148,27 @@ public:
     // The scroll view's local position at the start of the list: the zero of the scroll bar.
     platform::Vector3 scrollBeginPos;
     platform::ui::ClipRegion oldClipRegion;
+    // The set-up with a list: the record index to centre on first and the record to sort into
+    // view first (-1: none); the index of the record centred last (-1: none yet).
+    int dataIndexForCenterOn = -1;
+    int curCenterDataIndex = -1;
+    int dataIdForSort = -1;
 
     // Once, before any list is set.
     void Init();
+    // Set-up with a first list (an empty one does nothing): the pool is built at once and the
+    // rows a frame later, once the recycler is set up; then the list centres on the record at
+    // centerIndex (-1: none) and starts the enabled acts.
+    void Init(std::vector<Data> list);
+    void Init(std::vector<Data> list, int centerIndex, bool scaleAct);
+    // As Init(list), then sorts the target record wholly into view.
+    void InitWithSortToShowTarget(std::vector<Data> list, int targetDataID);
+    // Puts the record's row at the clip area's centre at once, then lets the centring component
+    // centre on it (which makes it the focus).
+    void CenterOnDirectly(int dataID);
+    // Centre on the record before / after the one centred last, when there is one.
+    void CenterOnPrev();
+    void CenterOnNext();
     // Shows a new record list (the view owns it), keeping the scroll position unless resetPos.
     void SetDataList(std::vector<Data> list, bool resetPos = false);
     // Returns every row to the pool and drops the records.
@@ -208,6 +237,13 @@ private:
     // The dataID of the first wholly shown record (by dataID), or false when none is.
     bool FirstShownDataID(int& dataID) const;
     float EndPosition() const;
+
+    void InitWith(std::vector<Data> list, int centerIndex, bool scaleAct, int sortId);
+    void BuildPool();
+    void StartActs();
+    platform::Routine FirstFill();
+    void OnCenterItem(platform::Node* row);
+    void CenterOnStep(int step);
 
     platform::Routine ActItemScale();
     platform::Routine ActItemDistance();

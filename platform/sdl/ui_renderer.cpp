@@ -249,7 +249,7 @@ void UiRenderer::Draw(const ui::DrawList& list, const std::vector<SpriteDraw>& w
         ++stats_.commands;
         const int plan = plan_.empty() ? -1 : plan_[i];
         if (plan == -1) {
-            DrawUncovered(c, i, f);
+            DrawSoftly(c, i, f);
         } else if (plan >= 0) {
             if (f.clipOn) {
                 SDL_RenderSetClipRect(renderer_, nullptr);
@@ -546,6 +546,40 @@ bool AllOpaque(const SDL_Surface* s, const SDL_Rect& r) {
 
 }  // namespace
 
+namespace {
+
+// The clip rectangle of a command in whole target pixels (empty when it has no area).
+SDL_Rect ClipPixels(const ui::Rect& clip, const std::function<Pt(const Vector2&)>& toTarget) {
+    const Pt a = toTarget({clip.x, clip.YMax()});
+    const Pt b = toTarget({clip.XMax(), clip.y});
+    const int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+    const int x1 = static_cast<int>(std::lround(b.x)), y1 = static_cast<int>(std::lround(b.y));
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The soft edge's width on each side in target pixels: half the softness, as the panel's inner
+// region leaves it.
+void SoftBand(const ui::DrawCommand& c, float scale, int& x, int& y) {
+    const auto band = [scale](float softness) {
+        const float v = 0.5f * softness * scale;
+        return std::isfinite(v) && v > 0.0f ? static_cast<int>(std::lround(std::min(v, 1e5f))) : 0;
+    };
+    x = band(c.clipSoftness.x);
+    y = band(c.clipSoftness.y);
+}
+
+SDL_Rect Shrunk(const SDL_Rect& r, int dx, int dy) {
+    return {r.x + dx, r.y + dy, std::max(0, r.w - 2 * dx), std::max(0, r.h - 2 * dy)};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
 void UiRenderer::FindCovers(const ui::DrawList& list, const Frame& f) {
     covers_.clear();
     if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
@@ -578,12 +612,51 @@ void UiRenderer::FindCovers(const ui::DrawList& list, const Frame& f) {
         SDL_Rect cover{static_cast<int>(x0) + middle.x, static_cast<int>(y0) + middle.y, middle.w, middle.h};
         if (c.clipped) {
             const SDL_Rect clipBounds = Bounds(c.clip, [&f](const Vector2& v) { return f.ToTarget(v); });
-            // The clip's own rounding is not known here: keep a pixel inside it.
-            const SDL_Rect inner{clipBounds.x + 2, clipBounds.y + 2, clipBounds.w - 4, clipBounds.h - 4};
+            // The clip's own rounding is not known here: keep a pixel inside it, and inside the
+            // soft edges, which let what lies below show through.
+            int softX = 0, softY = 0;
+            SoftBand(c, f.scale, softX, softY);
+            const SDL_Rect inner{clipBounds.x + 2 + softX, clipBounds.y + 2 + softY, clipBounds.w - 4 - 2 * softX,
+                                 clipBounds.h - 4 - 2 * softY};
             if (!SDL_IntersectRect(&cover, &inner, &cover)) continue;
         }
         covers_.push_back({i, cover});
     }
+}
+
+void UiRenderer::DrawSoftly(const ui::DrawCommand& c, std::size_t index, Frame& f) {
+    int bandX = 0, bandY = 0;
+    if (c.clipped) SoftBand(c, f.scale, bandX, bandY);
+    if (bandX == 0 && bandY == 0) return DrawUncovered(c, index, f);
+    const auto toTarget = [&f](const Vector2& v) { return f.ToTarget(v); };
+    const SDL_Rect clip = ClipPixels(c.clip, toTarget);
+    const SDL_Rect bounds = Bounds(c.rect, toTarget);
+    bandX = std::min(bandX, clip.w / 2);
+    bandY = std::min(bandY, clip.h / 2);
+    const SDL_Rect inner = Shrunk(clip, bandX, bandY);
+    if (clip.w < 1 || Contains(inner, bounds) || (bandX == 0 && bandY == 0)) return DrawUncovered(c, index, f);
+
+    // Ring k lies between the clip shrunk by k / rings and by (k + 1) / rings of the bands.
+    const int rings = std::clamp(std::max(bandX, bandY), 1, kMaxSoftRings);
+    ui::DrawCommand part = c;
+    const auto drawWithin = [&](const SDL_Rect& r) {
+        SDL_Rect cut;
+        if (r.w < 1 || r.h < 1 || !SDL_IntersectRect(&r, &bounds, &cut)) return;
+        f.within = &cut;
+        DrawCommand(part, f);
+    };
+    drawWithin(inner);
+    for (int k = 0; k < rings; ++k) {
+        const SDL_Rect outer = Shrunk(clip, bandX * k / rings, bandY * k / rings);
+        const SDL_Rect in = Shrunk(clip, bandX * (k + 1) / rings, bandY * (k + 1) / rings);
+        part.color.a = c.color.a * (static_cast<float>(k) + 0.5f) / static_cast<float>(rings);
+        const int inBottom = in.y + in.h, outBottom = outer.y + outer.h;
+        drawWithin({outer.x, outer.y, outer.w, in.y - outer.y});            // top
+        drawWithin({outer.x, inBottom, outer.w, outBottom - inBottom});     // bottom
+        drawWithin({outer.x, in.y, in.x - outer.x, in.h});                   // left
+        drawWithin({in.x + in.w, in.y, outer.x + outer.w - in.x - in.w, in.h});  // right
+    }
+    f.within = nullptr;
 }
 
 void UiRenderer::DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f) {

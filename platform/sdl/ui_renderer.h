@@ -17,7 +17,10 @@
 //   unit per UI unit) and stretch the middle; edges wider than the widget are scaled down.
 // - Texts are centred vertically in their rectangle and aligned as the label says; a text
 //   larger than its rectangle is shrunk to fit. Lines break at "\n" only.
-// - Soft clipping clips like hard clipping, at the edge of the final region.
+// - Soft clipping fades the content out over the soft edges: fully shown inside the panel's
+//   inner region (InnerClipRegion), transparent at the edge of the final region, in rings of
+//   one target pixel (at most kMaxSoftRings) between them, each drawn with the command's alpha
+//   scaled by the ring's place in the band.
 //
 // World sprites (platform/engine/sprite_renderer.h, VisibleSprites()) are drawn in the same pass
 // through the main world camera, merged with the UI commands by render queue: a sprite of queue q
@@ -62,6 +65,8 @@ class UiRenderer {
 public:
     static constexpr ui::Color kDefaultClearColor{0.10f, 0.12f, 0.17f, 1.0f};
 
+    static constexpr int kMaxSoftRings = 32;
+
     explicit UiRenderer(SDL_Renderer* renderer, ArtCatalog catalog = ArtCatalog());
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -105,6 +110,8 @@ private:
     };
     void FindCovers(const ui::DrawList& list, const Frame& f);
     void DrawUncovered(const ui::DrawCommand& c, std::size_t index, Frame& f);
+    // A soft-clipped command that reaches into the soft edges, ring by ring; others as usual.
+    void DrawSoftly(const ui::DrawCommand& c, std::size_t index, Frame& f);
     void DrawCommand(const ui::DrawCommand& c, Frame& f);
 
     // Widgets drawn as one picture: each such node's commands this frame, and its kept picture.

@@ -9,11 +9,13 @@
 #include "foundation/game_clock.h"
 #include "foundation/timer.h"
 #include "platform/audio/audio.h"
+#include "platform/services/local_notifications.h"
 #include "platform/engine/input.h"
 #include "platform/ui/localization.h"
 #include "screens/back_button_control.h"
 #include "screens/clear_popup_seams.h"
 #include "screens/panel_notices.h"
+#include "services/notification_control.h"
 #include "services/ntp_date_time.h"
 
 namespace app_test {
@@ -139,6 +141,31 @@ TEST_F(GameManagerTest, TheNoticeShowsItsTextOnceAndDropsASecond) {
     auto* notice = dynamic_cast<PanelNotice*>(gm->GetOpeningPopup(PopupType::notice));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->lblMsg->Text(), "first");
+}
+
+TEST_F(GameManagerTest, AReminderThatFallsDueWhileTheGameRunsShowsItsTextInTheNoticeOnce) {
+    auto device = std::make_shared<platform::FakeDeviceClock>(platform::DateTime(2026, 3, 1, 13, 59, 59, platform::DateTimeKind::Utc));
+    platform::ScopedDeviceClock deviceGuard(device);
+    platform::LocalNotifications::ResetForTesting();
+    StartUp();
+    platform::LocalNotifications::Schedule(NotificationControl::CreateNotification(
+        "Come back", platform::DateTime(2026, 3, 1, 14, 0, 0), platform::NotificationRepeat::None));
+    const auto stall = [&](double seconds) {
+        device->Advance(platform::TimeSpan::FromSeconds(seconds));
+        engine.Step(seconds);
+    };
+    for (int i = 0; i < 30; ++i) stall(1.0 / 60.0);
+    EXPECT_FALSE(IsOpen(PopupType::notice));
+    stall(0.75);
+    stall(0.75);
+    auto* notice = dynamic_cast<PanelNotice*>(gm->GetOpeningPopup(PopupType::notice));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->lblMsg->Text(), "Come back");
+    gm->ClosePopupWithoutTween(PopupType::notice);
+    for (int i = 0; i < 10; ++i) stall(0.75);
+    EXPECT_FALSE(IsOpen(PopupType::notice));
+    EXPECT_EQ(platform::LocalNotifications::Delivered().size(), 1u);
+    platform::LocalNotifications::ResetForTesting();
 }
 
 // --- after-clear chain ------------------------------------------------------------------------

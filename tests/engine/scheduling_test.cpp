@@ -7,6 +7,7 @@
 #include "foundation/routine_util.h"
 #include "foundation/task_util.h"
 #include "foundation/timer.h"
+#include "foundation/tween_util.h"
 #include "platform/runtime/date_time.h"
 
 using namespace enginetest;
@@ -220,6 +221,49 @@ TEST_F(SchedulingTest, MainThreadDispatcherRunsForeignActionsInOrder) {
     EXPECT_TRUE(Take().empty());
     engine.Step();
     EXPECT_EQ(Take(), (Strings{"w0", "w1", "w2"}));
+}
+
+TEST_F(SchedulingTest, TheTimeScaleTweenRunsOnRealTimeToItsEndAndBack) {
+    Time::SetTimeScale(1.0f);
+    engine.Step();
+    const Korvo::UtilTween down = Korvo::TweenUtil::TweenTimeScale(0.0f, 1.0f);
+    engine.Steps(30);
+    EXPECT_NEAR(Time::TimeScale(), 0.5f, 0.05f);
+    engine.Step(0.75);  // a stalled frame
+    engine.Steps(20);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);  // the end value exactly, though the game stands still
+    EXPECT_FALSE(down.IsPlaying());
+    // Back from a standstill; a newer tween replaces a running one.
+    Korvo::TweenUtil::TweenTimeScale(2.0f, 10.0f);
+    engine.Steps(6);
+    const Korvo::UtilTween up = Korvo::TweenUtil::TweenTimeScale(1.0f, 0.5f);
+    engine.Steps(40);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(up.IsPlaying());
+    engine.Steps(60);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_THROW(Korvo::TweenUtil::TweenTimeScale(-1.0f, 1.0f), platform::ArgumentOutOfRangeException);
+}
+
+TEST_F(SchedulingTest, ADelayedCallRunsOnceAfterItsRealTimeAndCanBeKilled) {
+    Time::SetTimeScale(0.0f);
+    engine.Step();
+    int first = 0, second = 0, killed = 0;
+    Korvo::TweenUtil::DelayedCall(1.0f, [&] { ++first; });
+    Korvo::TweenUtil::DelayedCall(0.5f, [&] { ++second; });
+    Korvo::UtilTween doomed = Korvo::TweenUtil::DelayedCall(0.5f, [&] { ++killed; });
+    engine.Steps(20);
+    doomed.Kill();
+    EXPECT_FALSE(doomed.IsPlaying());
+    engine.Steps(20);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 0);
+    engine.Step(0.75);
+    engine.Steps(60);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(killed, 0);
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(SchedulingTest, LogWrapperWritesNothing) {

@@ -451,5 +451,20 @@ TEST_F(PlayPopupsTest, NoticeExitCreditAndSolve) {
     EXPECT_FALSE(control->IsOpen(PopupType::solve));
 }
 
+TEST_F(PlayPopupsTest, TheReminderQuestionIsMarkedAskedOnOpeningAndClosesBeforeItAnswers) {
+    for (bool yes : {true, false}) {
+        UserStorage::SetShowNotificationPanel(false);
+        auto* question = Open<PanelNotification>(PopupType::notification);
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(UserStorage::ShowNotificationPanel());
+        question->Set([this](bool answer) {
+            events.Note(std::string(answer ? "yes" : "no") + (control->IsOpen(PopupType::notification) ? " open" : ""));
+        });
+        Press(yes ? question->btnYes : question->btnNo);
+        EXPECT_EQ(events.entries, (Strings{"CloseEndPanel(34)", "ClosePanel(34)", yes ? "yes" : "no"}));
+        events.Clear();
+    }
+}
+
 }  // namespace
 }  // namespace screens_test

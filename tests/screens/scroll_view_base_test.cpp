@@ -6,6 +6,7 @@
 
 #include "platform/engine/resources.h"
 #include "platform/runtime/text_format.h"
+#include "platform/ui/center_on_child.h"
 #include "screens/scroll_view_base.h"
 #include "screens_fixture.h"
 
@@ -47,7 +48,7 @@ class ListViewTest : public ScreensTest {
 protected:
     // A list view over a clip area of 600 x 500 (Hard clipping) with rows 100 apart; row 0
     // lies at the top of the clip area when the scroll view is at its origin.
-    void Build(bool horizontal = false, float clipHeight = kClipHeight) {
+    void Build(bool horizontal = false, float clipHeight = kClipHeight, bool init = true) {
         Node* listNode = Node::Create("ListView", root);
         Node* scrollNode = Node::Create("Scroll", listNode);
         panel = scrollNode->AddComponent<ui::Panel>();
@@ -71,7 +72,7 @@ protected:
             row.AddComponent<ui::DragScrollView>();
             row.AddComponent<TestRow>();
         });
-        view->Init();
+        if (init) view->Init();
     }
 
     std::vector<TestRow*> Rows() const {
@@ -443,6 +444,116 @@ TEST_F(ListViewTest, MoveVisualShiftsTheRecordedChildrenFromTheirPlaces) {
     EXPECT_EQ(a->LocalPosition(), (Vector3{1, 9, 0}));
     row->SetScale(2.0f);
     EXPECT_EQ(rowNode->LocalScale(), (Vector3{2, 2, 2}));
+}
+
+TEST_F(ListViewTest, PaddedSoftEdgesCountForTheRowsButTheListStartsBelowThem) {
+    Build(false, kClipHeight, false);
+    panel->SetClipping(ui::Clipping::Soft);
+    panel->SetClipSoftness({0, 100});
+    panel->SetSoftBorderPadding(true);  // the final region is 600 high: the base region and 100 of soft edges
+    view->Init();
+    const auto records = Records(100);
+    view->SetDataList(records, true);  // at the begin position
+    EXPECT_EQ(view->itemList.size(), static_cast<std::size_t>(600 / kRow + 4));
+    EXPECT_NEAR(RowTop(1000), kClipHeight / 2, 1e-3f);  // the base region's top, not the final one's
+    ExpectRowsBoundToTheirPlaces(records);
+    // The row across the lower soft edge ends 50 past it: shown only when that much softness is allowed.
+    EXPECT_NEAR(RowBottom(1005), ClipBottom() - 50, 1e-3f);
+    EXPECT_FALSE(view->IsItemShown(1005, 0.0f));
+    EXPECT_FALSE(view->IsItemShown(1005, 49.0f));
+    EXPECT_TRUE(view->IsItemShown(1005, 50.0f));
+}
+
+// --- the set-up with a list, and centring ---
+
+class ListViewWithListTest : public ListViewTest {
+protected:
+    // A list view set up with its records: a centring component on the recycler node, and
+    // the hooks recorded.
+    void BuildWithList() {
+        Build(false, kClipHeight, false);
+        centring = wrap->node()->AddComponent<ui::CenterOnChild>();
+        view->onBeforeCreatingItems = [this] { journal.push_back("before:" + std::to_string(view->itemList.size())); };
+        view->onFocusItem = [this](ScrollViewItemBase* row) {
+            journal.push_back("focus:" + std::to_string(row && row->data ? row->data->dataID : -1));
+        };
+    }
+    float ClipCentre() const { return 0.5f * (ClipTop() + ClipBottom()); }
+    float RowCentre(int id) const { return view->GetItem(id)->node()->Position().y; }
+
+    ui::CenterOnChild* centring = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(ListViewWithListTest, RowsAreMadeAFrameLaterOnceTheRecyclerIsSetUp) {
+    BuildWithList();
+    view->Init({});  // an empty list: nothing at all
+    engine.Steps(3);
+    EXPECT_EQ(instantiated, 0);
+    EXPECT_TRUE(journal.empty());
+
+    wrap->node()->SetActive(false);  // the recycler has not set itself up yet
+    const auto records = Records(30);
+    view->Init(records);
+    EXPECT_EQ(instantiated, 5);  // the pool at once
+    EXPECT_TRUE(view->itemList.empty());
+    engine.Steps(3);
+    EXPECT_TRUE(view->itemList.empty());
+    EXPECT_TRUE(journal.empty());
+    wrap->node()->SetActive(true);
+    engine.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"before:0"}));
+    EXPECT_EQ(view->itemList.size(), static_cast<std::size_t>(kMaxRows));
+    ExpectRowsBoundToTheirPlaces(records);
+    EXPECT_EQ(view->curCenterDataIndex, -1);  // nothing asked to be centred
+    engine.Steps(3);
+    EXPECT_EQ(journal.size(), 1u);  // once
+}
+
+TEST_F(ListViewWithListTest, TheGivenRecordIsCentredAndPrevAndNextMoveTheFocusWithinTheList) {
+    BuildWithList();
+    const auto records = Records(30);
+    view->Init(records, 12, false);
+    EXPECT_TRUE(view->itemList.empty());  // deferred to the next frame
+    engine.Step();
+    EXPECT_NEAR(RowCentre(1012), ClipCentre(), 1e-3f);
+    EXPECT_EQ(view->curCenterDataIndex, 12);
+    EXPECT_EQ(journal, (std::vector<std::string>{"before:0", "focus:1012"}));
+    ExpectRowsBoundToTheirPlaces(records);
+
+    view->CenterOnNext();
+    engine.Steps(120);  // the spring settles
+    EXPECT_NEAR(RowCentre(1013), ClipCentre(), 1e-2f);
+    EXPECT_EQ(view->curCenterDataIndex, 13);
+    view->CenterOnPrev();
+    view->CenterOnPrev();
+    engine.Step(0.75);  // a stalled frame
+    engine.Steps(120);
+    EXPECT_NEAR(RowCentre(1011), ClipCentre(), 1e-2f);
+    EXPECT_EQ(view->curCenterDataIndex, 11);
+    ExpectRowsBoundToTheirPlaces(records);
+
+    // Jumping far away, then to either end: there is no record before the first or after the last.
+    view->CenterOnDirectly(1029);
+    EXPECT_NEAR(RowCentre(1029), ClipCentre(), 1e-3f);
+    EXPECT_EQ(view->curCenterDataIndex, 29);
+    ExpectRowsBoundToTheirPlaces(records);
+    journal.clear();
+    view->CenterOnNext();
+    EXPECT_TRUE(journal.empty());
+    view->CenterOnDirectly(1000);
+    view->CenterOnPrev();
+    EXPECT_EQ(journal, (std::vector<std::string>{"focus:1000"}));
+    EXPECT_EQ(view->curCenterDataIndex, 0);
+}
+
+TEST_F(ListViewWithListTest, ATargetToSortIntoViewEndsWhollyShownAtTheBottomEdge) {
+    BuildWithList();
+    view->InitWithSortToShowTarget(Records(30), 1020);
+    engine.Step();
+    ASSERT_TRUE(view->IsItemShown(1020, 0.0f));
+    EXPECT_NEAR(RowBottom(1020), ClipBottom(), 1e-3f);
+    EXPECT_EQ(view->curCenterDataIndex, -1);
 }
 
 }  // namespace

@@ -32,35 +32,66 @@ TEST_F(RenderTest, PopupOverAScreenCoversItAndShowsItsText) {
     EXPECT_EQ(out.Ui().LastFrame().placeholders, 0u);
 }
 
-// Hard and soft clipping keep a panel's content inside its final clip region.
+// Hard clipping cuts a panel's content at the edge of its clip region.
 TEST_F(RenderTest, ClipRegionCutsContentAtItsEdges) {
+    ui::Panel* clip = AddPanel("Clip", 1, nullptr, {0, 100, 0});
+    clip->SetClipping(ui::Clipping::Hard);
+    clip->SetBaseClipRegion({0, 0, 200, 200});
+    clip->SetClipSoftness({20, 20});  // no part in hard clipping
+    AddSprite("green", clip->node(), {600, 100});
+    Render();
+    EXPECT_EQ(At(0, 100), kGreen);
+    EXPECT_EQ(At(-98, 100), kGreen);
+    EXPECT_EQ(At(98, 100), kGreen);
+    EXPECT_EQ(At(-102, 100), kBackground);
+    EXPECT_EQ(At(102, 100), kBackground);
+    EXPECT_EQ(At(250, 100), kBackground);
+    EXPECT_EQ(Different(0, 100, 196, 96, kGreen), 0);
+}
+
+// Soft clipping fades the content out over the soft edges: fully shown in the inner region,
+// more transparent toward the final region's edge, nothing beyond it; the same on every side,
+// with or without the soft edges padded outside the base region.
+TEST_F(RenderTest, SoftClippingFadesContentOverItsSoftEdges) {
     struct Case {
-        ui::Clipping clipping;
         bool padding;
         float halfWidth;  // of the final region
     };
     Node* previous = nullptr;
-    for (const Case c : {Case{ui::Clipping::Hard, false, 100}, Case{ui::Clipping::Soft, false, 100},
-                         Case{ui::Clipping::Soft, true, 110}}) {
-        SCOPED_TRACE(static_cast<int>(c.clipping) * 10 + c.padding);
+    for (const Case c : {Case{false, 100}, Case{true, 110}}) {
+        SCOPED_TRACE(c.padding);
         if (previous) previous->SetActive(false);
         ui::Panel* clip = AddPanel("Clip", 1, nullptr, {0, 100, 0});
-        clip->SetClipping(c.clipping);
+        clip->SetClipping(ui::Clipping::Soft);
         clip->SetBaseClipRegion({0, 0, 200, 200});
-        clip->SetClipSoftness({20, 20});
+        clip->SetClipSoftness({20, 20});  // soft edges of 10 on each side
         clip->SetSoftBorderPadding(c.padding);
-        AddSprite("green", clip->node(), {600, 100});
+        AddSprite("green", clip->node(), {600, 600});
         previous = clip->node();
         Render();
 
-        const float e = c.halfWidth;
-        EXPECT_EQ(At(0, 100), kGreen);
-        EXPECT_EQ(At(-e + 2, 100), kGreen);
-        EXPECT_EQ(At(e - 2, 100), kGreen);
-        EXPECT_EQ(At(-e - 2, 100), kBackground);
-        EXPECT_EQ(At(e + 2, 100), kBackground);
-        EXPECT_EQ(At(250, 100), kBackground);
-        EXPECT_EQ(Different(0, 100, 2 * e - 4, 96, kGreen), 0);
+        const float e = c.halfWidth, inner = e - 10;
+        EXPECT_EQ(Different(0, 100, 2 * inner - 2, 2 * inner - 2, kGreen, 0), 0);  // the inner region, untouched
+        for (const Vector2 outside : {Vector2{-e - 1, 100}, Vector2{e + 1, 100}, Vector2{0, 100 - e - 1},
+                                      Vector2{0, 100 + e + 1}, Vector2{250, 100}})
+            EXPECT_EQ(At(outside.x, outside.y), kBackground) << outside.x << "," << outside.y;
+        // Along each side the green grows from the edge inward, pixel by pixel.
+        const int bg = kBackground.g;
+        for (const Vector2 dir : {Vector2{-1, 0}, Vector2{1, 0}, Vector2{0, -1}, Vector2{0, 1}}) {
+            SCOPED_TRACE(dir.x * 10 + dir.y);
+            int last = -1;
+            for (int d = 0; d < 10; ++d) {
+                // The pixel d whole pixels in from the edge.
+                const float along = e - static_cast<float>(d) - 0.5f;
+                const int g = At(dir.x * along, 100 + dir.y * along).g;
+                EXPECT_GT(g, last) << d;
+                const float expected = static_cast<float>(bg) + (255.0f - static_cast<float>(bg)) * (d + 0.5f) / 10.0f;
+                EXPECT_NEAR(g, expected, 14.0f) << d;
+                last = g;
+            }
+        }
+        // A corner fades as its nearer edge does.
+        EXPECT_LT(At(-e + 1.5f, 100 - e + 1.5f).g, At(-e + 6.5f, 100).g);
     }
 }
 
