@@ -77,14 +77,20 @@ TEST_F(NetTest, PassesThatSendNothingEndWithOneFailure) {
 TEST_F(NetTest, OfflineAsksTheConfirmCallbackWhateverTheLimit) {
     platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
     Outcome out;
+    std::vector<std::int64_t> askedInFrame;
     RequestManager::GetText(
         Method::Get, "http://127.0.0.1:9/never", std::nullopt, 0, out.Text(), out.Failure(), [&](Request* r) {
             ++out.confirms;
+            askedInFrame.push_back(platform::Time::FrameCount());
             r->Retry(out.confirms < 3);
             r->Retry(true);  // a second answer is ignored
         });
     ASSERT_TRUE(RunUntil([&] { return out.Done(); }, 5));
     EXPECT_EQ(out.confirms, 3);
+    // One pass a frame: an unsent pass is never followed by another in the same frame.
+    ASSERT_EQ(askedInFrame.size(), 3u);
+    EXPECT_LT(askedInFrame[0], askedInFrame[1]);
+    EXPECT_LT(askedInFrame[1], askedInFrame[2]);
     EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::Offline});
     EXPECT_EQ(LiveRequests(), 0u);
 }
@@ -155,7 +161,7 @@ TEST_F(NetTest, FormsSendTheirFieldsAndTheRequestId) {
         RequestManager::GetJson(base + "/echo", [&](const Dict& d) { get = ReadEcho(d); });
         platform::WebForm form;
         form.AddField("name", "Ann & Bob");
-        form.AddField("big", std::string(2000, 'b'));  // large enough for a 100-continue wait
+        form.AddField("big", std::string(1100000, 'b'));  // large enough for a 100-continue wait
         RequestManager::GetJson(base + "/echo", form, Request::Headers{{"X-Korvo", "7"}}, false,
                                 [&](const Dict& d) { withForm = ReadEcho(d); });
         ASSERT_TRUE(RunUntil([&] { return post && get && withForm; })) << base;
@@ -214,6 +220,17 @@ TEST_F(NetTest, ARetryAfterAFirstTimeOutCarriesTheTimeOutFields) {
     EXPECT_EQ(asked, std::vector<HttpError>{HttpError::RequestTimeout});
     EXPECT_EQ(Names(*echo), (std::vector<std::string>{"a", "ZRI", "FZE", "FZERT", "FZEUT"}));
     EXPECT_EQ(echo->fields[2].second, "1");
+}
+
+TEST_F(NetTest, ATransferThatFailsWhileOfflineReportsOffline) {
+    NEED_SERVER();
+    Request::SetTimeOutOverrideForTests(0.5);
+    Outcome out;
+    RequestManager::GetText(Method::Get, Http() + "/slow?ms=1500", std::nullopt, 0, out.Text(), out.Failure());
+    for (int i = 0; i < 3; ++i) Frame();
+    platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
+    ASSERT_TRUE(RunUntil([&] { return out.Done(); }));
+    EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::Offline});
 }
 
 TEST_F(NetTest, RetryLimitsBoundTheSentPasses) {
