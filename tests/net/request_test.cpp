@@ -2,6 +2,7 @@
 
 #include "foundation/convert_util.h"
 #include "foundation/mini_json.h"
+#include "platform/engine/log.h"
 #include "net_fixture.h"
 #include "platform/net/web_form.h"
 
@@ -267,6 +268,24 @@ TEST_F(NetTest, FontAddressesAndForbiddenFailAfterOnePass) {
         EXPECT_EQ(out.failures.size(), 1u);
         EXPECT_EQ(ServerText(Http() + "/hits/" + key), "1") << query;
     }
+}
+
+TEST_F(NetTest, FailuresAreLoggedWithoutTheQuery) {
+    NEED_SERVER();
+    std::vector<std::string> warnings;
+    const auto sink = platform::Log::AddSink([&](const platform::LogMessage& m) {
+        if (m.level == platform::LogLevel::Warning) warnings.push_back(m.text);
+    });
+    Outcome out;
+    const std::string base = Http();
+    const std::string withUser = "http://ann:pw@" + base.substr(std::string("http://").size());
+    RequestManager::GetText(Method::Get, withUser + "/status/500?token=s3cret", std::nullopt, 0, out.Text(), out.Failure());
+    const bool done = RunUntil([&] { return out.Done(); });
+    platform::Log::RemoveSink(sink);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "[KORVO::Request] ProcError(id=" + std::to_string(Request::getLastRequestID()) +
+                               "):: url = " + base + "/status/500");
 }
 
 TEST_F(NetTest, TextRepliesArriveTrimmedInsideAFrame) {
