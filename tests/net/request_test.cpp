@@ -390,6 +390,13 @@ TEST_F(NetTest, KillEndsARunningRequestSilently) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_FALSE(out.Done());
+
+    // Killed before the engine started it: nothing is sent.
+    const std::string key = Key("unstarted");
+    Request* unstarted = RequestManager::CreateRequest()->SetUrl(Http() + "/count/" + key);
+    unstarted->Kill();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(ServerText(Http() + "/hits/" + key), "0");
 }
 
 }  // namespace
