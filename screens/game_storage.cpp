@@ -124,9 +124,10 @@ void GameStorage::ProcessLoad() {
                                                      [copy] {
                                                          ScreensGameManager::Current()->CloseLoading_DataLoad();
                                                          TableStage* table = TableStage::instance();
-                                                         CloudProgressCopy::Apply(*copy, table->GetAllStageDataKey());
+                                                         const bool stored = CloudProgressCopy::Apply(
+                                                             *copy, table->GetAllStageDataKey());
                                                          table->Set();
-                                                         Notice(STRING_LOAD_DONE);
+                                                         Notice(stored ? STRING_LOAD_DONE : STRING_LOAD_STORE_FAILED);
                                                      }),
                                      "DoAfterDelay");
                  });

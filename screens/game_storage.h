@@ -37,6 +37,8 @@ public:
     static constexpr const char* STRING_NO_COPY = "VK_UI_0078";
     static constexpr const char* STRING_LOAD_DONE = "VK_UI_0072";
     static constexpr const char* STRING_LOAD_DAMAGED = "@UI_CLOUD_LOAD_DAMAGED";
+    // The device's store refused the copy: nothing of it was stored.
+    static constexpr const char* STRING_LOAD_STORE_FAILED = "@UI_CLOUD_LOAD_STORE_FAILED";
 
     void Save();
     void Load();

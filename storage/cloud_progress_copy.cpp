@@ -298,7 +298,7 @@ CloudProgressCopy::ReadResult CloudProgressCopy::Read(CloudControl& cloud, const
     return result;
 }
 
-void CloudProgressCopy::Apply(const Copy& copy, const std::vector<std::string>& stageKeys) {
+bool CloudProgressCopy::Apply(const Copy& copy, const std::vector<std::string>& stageKeys) {
     const bool takeDaily = copy.IntOf(C::KEY_CUR_DAILY_INDEX) >= 1;
     StoreTransaction transaction;
     for (const Row& row : Rows()) {
@@ -318,4 +318,5 @@ void CloudProgressCopy::Apply(const Copy& copy, const std::vector<std::string>& 
             for (const auto& [key, data] : *copy.stageRecords) UserStorage::SetString(key, data);
         }
     }
+    return transaction.Commit();
 }

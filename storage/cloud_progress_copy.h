@@ -83,7 +83,8 @@ public:
 
     // Stores the copy in one transaction; `stageKeys` (every local stage-record key) are
     // deleted first when the copy carries stage records.
-    static void Apply(const Copy& copy, const std::vector<std::string>& stageKeys);
+    // False when the store could not take the copy: then nothing of it was stored.
+    [[nodiscard]] static bool Apply(const Copy& copy, const std::vector<std::string>& stageKeys);
 
     // Whether the text is a stage record: five whole numbers "cleared|locked|stars|best|perfect".
     static bool IsStageRecordText(std::string_view text);

@@ -11,9 +11,18 @@ StoreTransaction::StoreTransaction() : exceptionsAtStart_(std::uncaught_exceptio
 }
 
 StoreTransaction::~StoreTransaction() {
+    if (ended_) return;
     const bool unwinding = std::uncaught_exceptions() > exceptionsAtStart_;
     platform::PlayerPrefs::Store().EndGroup(!unwinding);
     --Depth();
+}
+
+bool StoreTransaction::Commit() {
+    if (ended_) return false;
+    ended_ = true;
+    const bool landed = platform::PlayerPrefs::Store().EndGroup(true);
+    --Depth();
+    return landed;
 }
 
 bool StoreTransaction::Active() { return Depth() > 0; }

@@ -24,10 +24,16 @@ public:
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
 
+    // Ends this transaction at once (the outermost commits) and answers whether its writes
+    // landed: false after a failed write or a failed commit, which rolled everything back. The
+    // end of the scope then does nothing more.
+    bool Commit();
+
     // True while a transaction is open.
     static bool Active();
 
 private:
     static int& Depth();
     int exceptionsAtStart_;
+    bool ended_ = false;
 };

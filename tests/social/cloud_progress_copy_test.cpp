@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "foundation/enum_util.h"
+#include "platform/engine/preference_store.h"
 #include "platform/engine/node.h"
 #include "shared/constants.h"
 #include "social_fixture.h"
@@ -185,7 +188,7 @@ TEST_F(CloudProgressCopyTest, ALoadOnAnotherDeviceRestoresEveryValueAndStageReco
 
     CloudProgressCopy::ReadResult read = CloudProgressCopy::Read(*control, kStageKeys);
     ASSERT_TRUE(read.copy) << read.error;
-    CloudProgressCopy::Apply(*read.copy, kStageKeys);
+    ASSERT_TRUE(CloudProgressCopy::Apply(*read.copy, kStageKeys));
     EXPECT_EQ(Local(), saved) << "B's own stage records are replaced, the one A lacks is gone";
 }
 
@@ -195,7 +198,7 @@ TEST_F(CloudProgressCopyTest, TheDailyValuesComeOnlyWithADailyIndexOfAtLeastOne)
     DeviceBWithItsOwnProgress();
     CloudProgressCopy::ReadResult read = CloudProgressCopy::Read(*control, kStageKeys);
     ASSERT_TRUE(read.copy) << read.error;
-    CloudProgressCopy::Apply(*read.copy, kStageKeys);
+    ASSERT_TRUE(CloudProgressCopy::Apply(*read.copy, kStageKeys));
     const Snapshot after = Local();
     EXPECT_EQ(after.at("cdd"), before.at("cdd"));
     EXPECT_EQ(after.at("cdi"), before.at("cdi"));
@@ -216,7 +219,7 @@ TEST_F(CloudProgressCopyTest, ACopyOfAnEarlierReleaseStoresDefaultsForMissingFla
     before = Local();
     CloudProgressCopy::ReadResult read = CloudProgressCopy::Read(*control, kStageKeys);
     ASSERT_TRUE(read.copy) << read.error;
-    CloudProgressCopy::Apply(*read.copy, kStageKeys);
+    ASSERT_TRUE(CloudProgressCopy::Apply(*read.copy, kStageKeys));
     const Snapshot after = Local();
     EXPECT_EQ(after.at("review"), "0");
     EXPECT_EQ(after.at("coin"), "0");
@@ -301,9 +304,31 @@ TEST_F(CloudProgressCopyTest, ARecordOfAStageThisGameLacksIsSkipped) {
     DeviceBWithItsOwnProgress();
     CloudProgressCopy::ReadResult read = CloudProgressCopy::Read(*control, kStageKeys);
     ASSERT_TRUE(read.copy) << read.error;
-    CloudProgressCopy::Apply(*read.copy, kStageKeys);
+    ASSERT_TRUE(CloudProgressCopy::Apply(*read.copy, kStageKeys));
     EXPECT_FALSE(UserStorage::HasKey("4_900"));
     EXPECT_EQ(UserStorage::GetString("0_1"), "1|0|3|7|1");
+}
+
+// A store that refuses a write half-way (a full disk, an I/O error) takes none of the copy, and
+// the load says it failed.
+TEST_F(CloudProgressCopyTest, AStoreThatRefusesAWriteTakesNoneOfTheCopyAndSaysSo) {
+    SaveFromDeviceA();
+    DeviceBWithItsOwnProgress();
+    CloudProgressCopy::ReadResult read = CloudProgressCopy::Read(*control, kStageKeys);
+    ASSERT_TRUE(read.copy) << read.error;
+    sqlite3* db = nullptr;
+    const auto file = data.path() / "deviceB" / platform::PreferenceStore::kDefaultFileName;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs WHEN NEW.key LIKE '%1001_4%' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                           "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs WHEN NEW.key LIKE '%1001_4%' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_FALSE(CloudProgressCopy::Apply(*read.copy, kStageKeys));
+    EXPECT_EQ(Local(), before);
 }
 
 // --- a load killed part-way ----------------------------------------------------------------------
@@ -316,7 +341,7 @@ TEST_F(CloudProgressCopyTest, ALoadKilledAtAnyPointLeavesTheOldProgressOrTheNew)
     const CloudProgressCopy::Copy copy = *read.copy;
     const Snapshot old = before, loaded = saved;
     const int commits = testing_support::ForEachKillPoint(
-        data.path() / "deviceB", [&] { CloudProgressCopy::Apply(copy, kStageKeys); },
+        data.path() / "deviceB", [&] { (void)CloudProgressCopy::Apply(copy, kStageKeys); },
         [&](const testing_support::KillPoint& at) {
             const Snapshot now = Local();
             EXPECT_TRUE(now == old || now == loaded) << at;
