@@ -9,6 +9,7 @@
 #include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
+#include "app/share_seams.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
@@ -360,9 +361,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallOffersSeams();
     InstallClearPopupSeams();
     InstallBankSeams();
+    InstallShareSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallShareSeams();
     UninstallBankSeams();
     UninstallClearPopupSeams();
     UninstallCatalogSeams();
