@@ -158,7 +158,10 @@ platform::Routine Request::ProcRequest(bool paced) {
     www->SetTimeout(TimeOutFor());
     std::shared_ptr<platform::WebRequest> transfer = www;
     transfer->Send();
-    co_await platform::WaitUntil([transfer] { return transfer->IsDone(); });
+    {
+        platform::WebRequest* watched = transfer.get();  // kept alive by transfer
+        co_await platform::WaitUntil([watched] { return watched->IsDone(); });
+    }
     if (finished_) co_return;
 
     if (transfer->Failed()) {
