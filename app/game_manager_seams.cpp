@@ -9,6 +9,7 @@
 #include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
+#include "app/request_seams.h"
 #include "app/share_seams.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/application.h"
@@ -362,9 +363,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallClearPopupSeams();
     InstallBankSeams();
     InstallShareSeams();
+    InstallRequestSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallRequestSeams();
     UninstallShareSeams();
     UninstallBankSeams();
     UninstallClearPopupSeams();
