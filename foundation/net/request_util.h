@@ -25,6 +25,7 @@
 
 #include "foundation/mini_json.h"
 #include "foundation/net/request.h"
+#include "platform/ui/sprite.h"
 
 namespace Korvo {
 
@@ -81,6 +82,8 @@ public:
     using TextCallback = std::function<void(const std::optional<std::string>&)>;
     using ByteCallback = std::function<void(const std::optional<std::vector<std::uint8_t>>&)>;
     using JsonCallback = std::function<void(const std::optional<MiniJSON::Dict>&)>;
+    // True when the widget got a picture.
+    using TextureCallback = std::function<void(bool)>;
     using Headers = Request::Headers;
     using Form = Request::Form;
 
@@ -101,6 +104,14 @@ public:
     static void Text(const std::string& url, TextCallback callback);
     static void Text(const std::string& url, const std::string& cacheFilepath, TextCallback callback);
     static void TextWithoutCache(const std::string& url, TextCallback callback);
+
+    // Cache-first like Text; the widget shows the picture as its main texture and the cache
+    // keeps its PNG encoding. A cached or local file that does not decode is not a picture:
+    // a cached one is deleted and fetched again, a local one answers false. A widget destroyed
+    // before the reply answers false (the picture is still cached).
+    static void Texture(const std::string& url, platform::ui::Texture* widget, TextureCallback callback);
+    static void Texture(const std::string& url, const std::string& cacheFilepath, platform::ui::Texture* widget,
+                        TextureCallback callback);
 
     static void Byte(const std::string& url, ByteCallback callback);
 

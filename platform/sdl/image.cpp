@@ -66,6 +66,24 @@ void Image::SavePng(const std::filesystem::path& file) const {
     if (rc != 0) throw IOException(SdlError(("IMG_SavePNG of " + file.string()).c_str()));
 }
 
+std::vector<std::uint8_t> Image::EncodePng() const {
+    if (Empty()) throw InvalidOperationException("Image::EncodePng: the picture is empty");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bytes_.data()), width_, height_, 32,
+                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw IOException(SdlError("Image::EncodePng: SDL_CreateRGBSurfaceWithFormatFrom"));
+    // Room for the raw rows, their filter bytes and the format's own overhead: PNG never grows
+    // past that.
+    std::vector<std::uint8_t> out(bytes_.size() + bytes_.size() / 100 + static_cast<std::size_t>(height_) + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    const int rc = rw ? IMG_SavePNG_RW(s, rw, 0) : -1;
+    const Sint64 size = rw ? SDL_RWtell(rw) : -1;
+    if (rw) SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    if (rc != 0 || size <= 0) throw IOException(SdlError("Image::EncodePng: IMG_SavePNG_RW"));
+    out.resize(static_cast<std::size_t>(size));
+    return out;
+}
+
 namespace {
 // Copies a decoded surface into an RGBA image and frees it.
 Image FromSurface(SDL_Surface* loaded, const char* what) {

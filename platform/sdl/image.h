@@ -41,6 +41,8 @@ public:
 
     // Raises IOException when the file cannot be written.
     void SavePng(const std::filesystem::path& file) const;
+    // The PNG encoding of the picture; raises InvalidOperationException for an empty one.
+    std::vector<std::uint8_t> EncodePng() const;
     // Raises FileNotFoundException for a missing file, IOException for one that is not a picture.
     static Image LoadPng(const std::filesystem::path& file);
     // Decodes PNG or JPEG bytes; IOException for bytes that are not such a picture.

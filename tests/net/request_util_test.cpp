@@ -15,6 +15,9 @@
 #include "foundation/net/request_util.h"
 #include "net_fixture.h"
 #include "platform/engine/file_system.h"
+#include "platform/engine/node.h"
+#include "platform/sdl/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/net/web_form.h"
 #include "support/temp_folder.h"
 
@@ -146,6 +149,46 @@ TEST_F(RequestUtilTest, LocalFilesAreReadOnlyInsideTheDataFolder) {
     }
     EXPECT_THROW(RequestUtil::Text(Http() + "/text", "../" + Korvo::ConvertUtil::MD5("x"), {}),
                  platform::UnsafePathException);
+}
+
+TEST_F(RequestUtilTest, TexturesAreShownCachedAsPngAndFetchedAgainWhenTheFileIsNoPicture) {
+    NEED_SERVER();
+    platform::Node* node = platform::Node::Create("Picture");
+    auto* widget = node->AddComponent<platform::ui::Texture>();
+    auto fetch = [&](const std::string& url, const std::string& cacheFile) {
+        auto answer = std::make_shared<std::optional<bool>>();
+        RequestUtil::Texture(url, cacheFile, widget, [answer](bool shown) { *answer = shown; });
+        EXPECT_TRUE(RunUntil([answer] { return answer->has_value(); })) << url;
+        return answer->value_or(false);
+    };
+
+    const std::string png = Https() + "/png";
+    const std::string cacheFile = RequestUtil::GetCacheFilepath(png);
+    ASSERT_TRUE(fetch(png, cacheFile));
+    ASSERT_TRUE(widget->MainTexture());
+    EXPECT_EQ(widget->MainTexture()->Width(), 3);
+    EXPECT_EQ(platform::sdl::Image::LoadPng(cacheFile).Width(), 3) << "the cache keeps the picture as PNG";
+
+    // A cached picture is shown at its own size without a request (this address would fail).
+    const std::string missing = Http() + "/status/404";
+    platform::sdl::Image stored(5, 4);
+    ASSERT_TRUE(Korvo::request_cache::Write(Korvo::request_cache::Resolve(RequestUtil::GetCacheFilepath(missing)),
+                                            stored.EncodePng()));
+    EXPECT_TRUE(fetch(missing, RequestUtil::GetCacheFilepath(missing)));
+    EXPECT_EQ(widget->MainTexture()->Width(), 5);
+    EXPECT_EQ(widget->MainTexture()->Height(), 4);
+
+    // A whole cache file that is no picture is deleted and fetched again.
+    ASSERT_TRUE(Korvo::request_cache::WriteText(Korvo::request_cache::Resolve(cacheFile), "not a picture"));
+    EXPECT_TRUE(fetch(png, cacheFile));
+    EXPECT_EQ(widget->MainTexture()->Width(), 3);
+    EXPECT_EQ(platform::sdl::Image::LoadPng(cacheFile).Width(), 3);
+
+    const auto shown = widget->MainTexture();
+    EXPECT_FALSE(fetch(Http() + "/status/500", ""));
+    EXPECT_FALSE(fetch(Http() + "/text", "")) << "a reply that is no picture";
+    EXPECT_EQ(widget->MainTexture(), shown) << "a failure leaves the widget as it was";
+    platform::Destroy(node);
 }
 
 TEST_F(RequestUtilTest, ByteAndJsonFetchesAnswerOnceAndReportFailedBytes) {
