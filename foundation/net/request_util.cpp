@@ -10,6 +10,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/task_runner.h"
 #include "platform/runtime/errors.h"
+#include "platform/sdl/image.h"
 
 namespace Korvo {
 
@@ -63,6 +64,48 @@ void RequestText(const std::string& url, std::optional<request_cache::Path> cach
             Answer(callback, text);
         },
         [callback](Request::HttpError) { Answer(callback, std::nullopt); });
+}
+
+using TextureWidget = platform::Handle<platform::ui::Texture>;
+
+std::optional<platform::sdl::Image> Decode(const std::optional<std::vector<std::uint8_t>>& bytes) {
+    if (!bytes) return std::nullopt;
+    try {
+        return platform::sdl::Image::Decode(*bytes);
+    } catch (const platform::IOException&) {
+        return std::nullopt;
+    }
+}
+
+bool Show(const TextureWidget& widget, platform::sdl::Image picture) {
+    if (!widget) return false;
+    widget->SetMainTexture(std::make_shared<const platform::sdl::Image>(std::move(picture)));
+    return true;
+}
+
+void RequestTexture(const std::string& url, std::optional<request_cache::Path> cacheFile, TextureWidget widget,
+                    RequestUtil::TextureCallback callback) {
+    auto answer = [callback](bool shown) {
+        if (callback) callback(shown);
+    };
+    RequestManager::GetTexture(
+        url,
+        [cacheFile, widget, answer](const platform::sdl::Image& picture) {
+            if (cacheFile) {
+                std::vector<std::uint8_t> png;
+                try {
+                    png = picture.EncodePng();
+                } catch (const std::exception&) {
+                }
+                if (static_cast<std::int64_t>(png.size()) > request_cache::MaxBytes()) {
+                    answer(false);  // over the cache's limit: neither kept nor shown
+                    return;
+                }
+                if (!png.empty()) request_cache::Write(*cacheFile, png);
+            }
+            answer(Show(widget, picture));
+        },
+        [answer](Request::HttpError) { answer(false); });
 }
 
 struct ByteJob {
@@ -169,6 +212,34 @@ void RequestUtil::Text(const std::string& url, const std::string& cacheFilepath,
 
 void RequestUtil::TextWithoutCache(const std::string& url, TextCallback callback) {
     RequestText(url, std::nullopt, std::move(callback));
+}
+
+void RequestUtil::Texture(const std::string& url, platform::ui::Texture* widget, TextureCallback callback) {
+    Texture(url, GetCacheFilepath(url), widget, std::move(callback));
+}
+
+void RequestUtil::Texture(const std::string& url, const std::string& cacheFilepath, platform::ui::Texture* widget,
+                          TextureCallback callback) {
+    std::optional<request_cache::Path> cacheFile;
+    if (!cacheFilepath.empty()) cacheFile = request_cache::Resolve(cacheFilepath);
+    const TextureWidget handle(widget);
+    if (const auto local = LocalFile(url)) {
+        auto picture = Decode(asset_files::ReadBytes(*local));
+        const bool shown = picture && Show(handle, std::move(*picture));
+        if (callback) callback(shown);
+        return;
+    }
+    if (cacheFile) {
+        if (auto cached = request_cache::Read(*cacheFile)) {
+            if (auto picture = Decode(cached)) {
+                const bool shown = Show(handle, std::move(*picture));
+                if (callback) callback(shown);
+                return;
+            }
+            request_cache::Remove(*cacheFile);  // whole but not a picture: fetched again
+        }
+    }
+    RequestTexture(url, cacheFile, handle, std::move(callback));
 }
 
 void RequestUtil::Byte(const std::string& url, ByteCallback callback) {
