@@ -81,6 +81,8 @@ TEST_F(RequestCacheTest, AWholeFileIsServedAndAFileCutShortIsDroppedWithItsRecor
     EXPECT_EQ(ReadBytes(file), "{\"p\":[1,2,3]}") << "the cache file holds the content as it is";
     EXPECT_EQ(cache::ReadText(file), "{\"p\":[1,2,3]}");
     EXPECT_TRUE(RequestUtil::IsCached("https://example.org/a"));
+    EXPECT_TRUE(RequestUtil::IsCachedFile("https://example.org/a"));
+    EXPECT_FALSE(RequestUtil::IsCachedFile(""));
 
     fs::resize_file(file, 5);  // truncated on disk
     EXPECT_FALSE(cache::ReadText(file).has_value());

@@ -102,6 +102,9 @@ TEST_F(RequestUtilTest, TextIsFetchedOnceThenServedFromTheCacheUntilTheFileIsDam
 
         EXPECT_EQ(FetchText(url, "").text, "hit 3") << "without a cache path every call fetches";
         EXPECT_EQ(FetchText(url, "").text, "hit 4");
+        EXPECT_EQ(FetchText(url, (data / "missing" / Korvo::ConvertUtil::MD5(url)).string()).text, "hit 5")
+            << "a missing cache folder caches nothing but still answers";
+        EXPECT_FALSE(fs::exists(data / "missing"));
     }
 }
 
