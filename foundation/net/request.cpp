@@ -127,6 +127,7 @@ void Request::StartPass(bool paced) {
 platform::Routine Request::ProcRequest(bool paced) {
     // A pass after one that sent nothing waits a frame, so such passes never nest.
     if (paced) co_await platform::NextFrame();
+    if (finished_) co_return;
     if (!PlatformUtil::CanUseInternet()) {
         ProcError("1", false);
         co_return;

@@ -2,6 +2,7 @@
 
 #include "foundation/convert_util.h"
 #include "foundation/mini_json.h"
+#include "platform/engine/log.h"
 #include "net_fixture.h"
 #include "platform/net/web_form.h"
 
@@ -77,14 +78,20 @@ TEST_F(NetTest, PassesThatSendNothingEndWithOneFailure) {
 TEST_F(NetTest, OfflineAsksTheConfirmCallbackWhateverTheLimit) {
     platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
     Outcome out;
+    std::vector<std::int64_t> askedInFrame;
     RequestManager::GetText(
         Method::Get, "http://127.0.0.1:9/never", std::nullopt, 0, out.Text(), out.Failure(), [&](Request* r) {
             ++out.confirms;
+            askedInFrame.push_back(platform::Time::FrameCount());
             r->Retry(out.confirms < 3);
             r->Retry(true);  // a second answer is ignored
         });
     ASSERT_TRUE(RunUntil([&] { return out.Done(); }, 5));
     EXPECT_EQ(out.confirms, 3);
+    // One pass a frame: an unsent pass is never followed by another in the same frame.
+    ASSERT_EQ(askedInFrame.size(), 3u);
+    EXPECT_LT(askedInFrame[0], askedInFrame[1]);
+    EXPECT_LT(askedInFrame[1], askedInFrame[2]);
     EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::Offline});
     EXPECT_EQ(LiveRequests(), 0u);
 }
@@ -155,7 +162,7 @@ TEST_F(NetTest, FormsSendTheirFieldsAndTheRequestId) {
         RequestManager::GetJson(base + "/echo", [&](const Dict& d) { get = ReadEcho(d); });
         platform::WebForm form;
         form.AddField("name", "Ann & Bob");
-        form.AddField("big", std::string(2000, 'b'));  // large enough for a 100-continue wait
+        form.AddField("big", std::string(1100000, 'b'));  // large enough for a 100-continue wait
         RequestManager::GetJson(base + "/echo", form, Request::Headers{{"X-Korvo", "7"}}, false,
                                 [&](const Dict& d) { withForm = ReadEcho(d); });
         ASSERT_TRUE(RunUntil([&] { return post && get && withForm; })) << base;
@@ -216,6 +223,17 @@ TEST_F(NetTest, ARetryAfterAFirstTimeOutCarriesTheTimeOutFields) {
     EXPECT_EQ(echo->fields[2].second, "1");
 }
 
+TEST_F(NetTest, ATransferThatFailsWhileOfflineReportsOffline) {
+    NEED_SERVER();
+    Request::SetTimeOutOverrideForTests(0.5);
+    Outcome out;
+    RequestManager::GetText(Method::Get, Http() + "/slow?ms=1500", std::nullopt, 0, out.Text(), out.Failure());
+    for (int i = 0; i < 3; ++i) Frame();
+    platform::Reachability::SetOverride(platform::NetworkReachability::NotReachable);
+    ASSERT_TRUE(RunUntil([&] { return out.Done(); }));
+    EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::Offline});
+}
+
 TEST_F(NetTest, RetryLimitsBoundTheSentPasses) {
     NEED_SERVER();
     for (const int limit : {0, 1, 3}) {
@@ -250,6 +268,24 @@ TEST_F(NetTest, FontAddressesAndForbiddenFailAfterOnePass) {
         EXPECT_EQ(out.failures.size(), 1u);
         EXPECT_EQ(ServerText(Http() + "/hits/" + key), "1") << query;
     }
+}
+
+TEST_F(NetTest, FailuresAreLoggedWithoutTheQuery) {
+    NEED_SERVER();
+    std::vector<std::string> warnings;
+    const auto sink = platform::Log::AddSink([&](const platform::LogMessage& m) {
+        if (m.level == platform::LogLevel::Warning) warnings.push_back(m.text);
+    });
+    Outcome out;
+    const std::string base = Http();
+    const std::string withUser = "http://ann:pw@" + base.substr(std::string("http://").size());
+    RequestManager::GetText(Method::Get, withUser + "/status/500?token=s3cret", std::nullopt, 0, out.Text(), out.Failure());
+    const bool done = RunUntil([&] { return out.Done(); });
+    platform::Log::RemoveSink(sink);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "[KORVO::Request] ProcError(id=" + std::to_string(Request::getLastRequestID()) +
+                               "):: url = " + base + "/status/500");
 }
 
 TEST_F(NetTest, TextRepliesArriveTrimmedInsideAFrame) {
@@ -354,6 +390,13 @@ TEST_F(NetTest, KillEndsARunningRequestSilently) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_FALSE(out.Done());
+
+    // Killed before the engine started it: nothing is sent.
+    const std::string key = Key("unstarted");
+    Request* unstarted = RequestManager::CreateRequest()->SetUrl(Http() + "/count/" + key);
+    unstarted->Kill();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(ServerText(Http() + "/hits/" + key), "0");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct FailureCase {
     const char* name;
     std::string path;
     HttpError error;
-    const char* descriptionStart;  // the start of errorDescription, or "" for any
+    const char* description;  // a part of errorDescription, or "" for any
 };
 
 TEST_F(NetTest, FailedTransfersEndInOneFailure) {
@@ -27,8 +27,10 @@ TEST_F(NetTest, FailedTransfersEndInOneFailure) {
         {"server error", "/status/500", HttpError::InternalServerError, "500"},
         {"unavailable", "/status/503", HttpError::ServiceUnavailable, "503"},
         {"unauthorized", "/status/401", HttpError::Unauthorized, "401"},
-        {"redirect to ftp", "/redirect?to=ftp%3A%2F%2F127.0.0.1%2Fx", HttpError::InternalServerError, ""},
-        {"redirect to file", "/redirect?to=file%3A%2F%2F%2Fetc%2Fpasswd", HttpError::InternalServerError, ""},
+        {"redirect to ftp", "/redirect?to=ftp%3A%2F%2F127.0.0.1%2Fx", HttpError::InternalServerError,
+         "Protocol \"ftp\" not supported"},
+        {"redirect to file", "/redirect?to=file%3A%2F%2F%2Fetc%2Fpasswd", HttpError::InternalServerError,
+         "Protocol \"file\" not supported"},
         {"body over the limit", "/big?bytes=200000", HttpError::InternalServerError, "reply body larger"},
         {"unsized body over the limit", "/big?bytes=200000&length=0", HttpError::InternalServerError,
          "reply body larger"},
@@ -47,9 +49,33 @@ TEST_F(NetTest, FailedTransfersEndInOneFailure) {
             for (int i = 0; i < 3; ++i) Frame();
             EXPECT_EQ(out.successes, 0) << base << " " << c.name;
             EXPECT_EQ(out.failures, std::vector<HttpError>{c.error}) << base << " " << c.name;
-            EXPECT_EQ(description.rfind(c.descriptionStart, 0), 0u) << base << " " << c.name << ": " << description;
+            EXPECT_NE(description.find(c.description), std::string::npos) << base << " " << c.name << ": " << description;
             EXPECT_EQ(LiveRequests(), 0u) << base << " " << c.name;
         }
+    }
+}
+
+// The test certificate names 127.0.0.1 only: the same server reached as "localhost" is refused
+// even though its CA is trusted.
+TEST_F(NetTest, CertificatesForAnotherHostAreRefused) {
+    NEED_SERVER();
+    const std::string base = Https();
+    const std::string asLocalhost = "https://localhost" + base.substr(base.rfind(':'));
+    Outcome out;
+    RequestManager::GetText(asLocalhost + "/text", out.Text(), out.Failure());
+    ASSERT_TRUE(RunUntil([&] { return out.Done(); }));
+    EXPECT_EQ(out.successes, 0);
+    EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::InternalServerError});
+}
+
+TEST_F(NetTest, OtherSchemesAreNeverSpoken) {
+    const std::string here = std::string("file://") + KORVO_SOURCE_DIR + "/CMakeLists.txt";
+    for (const std::string& url : {here, std::string("dict://127.0.0.1:9/x")}) {
+        Outcome out;
+        RequestManager::GetText(Method::Get, url, std::nullopt, 0, out.Text(), out.Failure());
+        ASSERT_TRUE(RunUntil([&] { return out.Done(); })) << url;
+        EXPECT_EQ(out.successes, 0) << url;
+        EXPECT_EQ(out.failures, std::vector<HttpError>{HttpError::InternalServerError}) << url;
     }
 }
 
