@@ -42,6 +42,7 @@
 #include "rewards/panel_subscription_reward.h"
 #include "rewards/player_infos.h"
 #include "screens/level_mark.h"
+#include "services/sound_trigger_play.h"
 #include "services/review_control.h"
 #include "puzzle/table_stage.h"
 #include "screens/panel_clear.h"
@@ -114,6 +115,7 @@ LayoutInstance BuildPlayScreen(const char* layout, const char* sceneName, Node* 
 LobbyParts BuildLobby() {
     LobbyParts p;
     PlayComponents::Register();
+    SoundTriggerPlay::RegisterComponent();
     RegisterPopupBuilders();
 
     // The managers.

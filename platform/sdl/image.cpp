@@ -66,56 +66,70 @@ void Image::SavePng(const std::filesystem::path& file) const {
     if (rc != 0) throw IOException(SdlError(("IMG_SavePNG of " + file.string()).c_str()));
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+Sint64 GrowingSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+Sint64 GrowingSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only the current position (the end) can be asked for; the encoder writes straight through.
+    if (whence == RW_SEEK_CUR && offset == 0) return GrowingSize(rw);
+    if (whence == RW_SEEK_END && offset == 0) return GrowingSize(rw);
+    return SDL_SetError("a PNG byte stream cannot seek");
+}
+size_t GrowingRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t GrowingWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+int GrowingClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> Image::EncodePng() const {
     if (Empty()) throw InvalidOperationException("Image::EncodePng: the picture is empty");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bytes_.data()), width_, height_, 32,
                                                         width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw IOException(SdlError("Image::EncodePng: SDL_CreateRGBSurfaceWithFormatFrom"));
-    // Room for the raw rows, their filter bytes and the format's own overhead: PNG never grows
-    // past that.
-    std::vector<std::uint8_t> out(bytes_.size() + bytes_.size() / 100 + static_cast<std::size_t>(height_) + 4096);
-    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    const int rc = rw ? IMG_SavePNG_RW(s, rw, 0) : -1;
-    const Sint64 size = rw ? SDL_RWtell(rw) : -1;
-    if (rw) SDL_RWclose(rw);
+    std::vector<std::uint8_t> out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        throw IOException(SdlError("Image::EncodePng: SDL_AllocRW"));
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = GrowingSize;
+    rw->seek = GrowingSeek;
+    rw->read = GrowingRead;
+    rw->write = GrowingWrite;
+    rw->close = GrowingClose;
+    const int rc = IMG_SavePNG_RW(s, rw, 1);  // closes (frees) the stream
     SDL_FreeSurface(s);
-    if (rc != 0 || size <= 0) throw IOException(SdlError("Image::EncodePng: IMG_SavePNG_RW"));
-    out.resize(static_cast<std::size_t>(size));
+    if (rc != 0 || out.empty()) throw IOException(SdlError("Image::EncodePng: IMG_SavePNG_RW"));
     return out;
 }
-
-namespace {
-// Copies a decoded surface into an RGBA image and frees it.
-Image FromSurface(SDL_Surface* loaded, const char* what) {
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) throw IOException(SdlError((std::string(what) + ": SDL_ConvertSurfaceFormat").c_str()));
-    Image image(s->w, s->h);
-    SDL_LockSurface(s);
-    for (int row = 0; row < s->h; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch;
-        std::copy(src, src + s->w * 4, image.Bytes().begin() + static_cast<std::ptrdiff_t>(row) * s->w * 4);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return image;
-}
-}  // namespace
 
 Image Image::LoadPng(const std::filesystem::path& file) {
     if (!FileSystem::FileExists(file)) throw FileNotFoundException("Image::LoadPng: no file " + file.string());
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) throw IOException(SdlError(("IMG_Load of " + file.string()).c_str()));
-    return FromSurface(loaded, "Image::LoadPng");
-}
-
-Image Image::Decode(std::span<const std::uint8_t> encoded) {
-    if (encoded.empty()) throw IOException("Image::Decode: no bytes");
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (!rw) throw IOException(SdlError("Image::Decode: SDL_RWFromConstMem"));
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) throw IOException(SdlError("Image::Decode: IMG_Load_RW"));
-    return FromSurface(loaded, "Image::Decode");
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) throw IOException(SdlError("Image::LoadPng: SDL_ConvertSurfaceFormat"));
+    Image image(s->w, s->h);
+    SDL_LockSurface(s);
+    for (int row = 0; row < s->h; ++row) {
+        const auto* src = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch;
+        std::copy(src, src + s->w * 4, image.bytes_.begin() + static_cast<std::ptrdiff_t>(row) * s->w * 4);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return image;
 }
 
 }  // namespace platform::sdl

@@ -4,7 +4,6 @@
 // engine; the rows are stored top first, as PNG files keep them.
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <vector>
 
 namespace platform::sdl {
@@ -41,12 +40,10 @@ public:
 
     // Raises IOException when the file cannot be written.
     void SavePng(const std::filesystem::path& file) const;
-    // The PNG encoding of the picture; raises InvalidOperationException for an empty one.
+    // The picture as the bytes of a PNG file. Raises IOException when it cannot be encoded.
     std::vector<std::uint8_t> EncodePng() const;
     // Raises FileNotFoundException for a missing file, IOException for one that is not a picture.
     static Image LoadPng(const std::filesystem::path& file);
-    // Decodes PNG or JPEG bytes; IOException for bytes that are not such a picture.
-    static Image Decode(std::span<const std::uint8_t> encoded);
 
 private:
     std::size_t Offset(int x, int y) const;

@@ -26,6 +26,15 @@ std::deque<OpenScreen>& Screens() {
 
 }  // namespace
 
+void GameServicesClient::LoadUsers(const std::vector<std::string>&, UsersCallback onEnd) {
+    if (onEnd) DeliverLater(0, [onEnd] { onEnd({}); }, "GameServicesReply");
+}
+
+void GameServicesClient::LoadScores(std::string_view, std::int32_t, std::int32_t, LeaderboardTimeScope,
+                                    ScoresCallback onEnd) {
+    if (onEnd) DeliverLater(0, [onEnd] { onEnd(std::nullopt); }, "GameServicesReply");
+}
+
 std::shared_ptr<GameServicesClient> GameServicesClient::Current() {
     if (Installed()) return Installed();
     static const std::shared_ptr<GameServicesClient> desktop = std::make_shared<LocalGameServices>();

@@ -40,6 +40,25 @@ struct GameServicesAchievementDescription {
 
 enum class LeaderboardTimeScope { Today = 0, Week = 1, AllTime = 2 };
 
+// Players and leaderboard pages.
+struct GameServicesUserProfile {
+    std::string id;
+    std::string name;
+    bool isFriend = false;
+};
+
+struct GameServicesScore {
+    std::string userId;
+    std::int32_t rank = 0;  // 1 for the best
+    std::int64_t value = 0;
+};
+
+struct GameServicesScorePage {
+    std::vector<GameServicesScore> scores;        // the asked ranks that exist, best first
+    std::optional<GameServicesScore> localUser;   // the signed-in player's entry, if it has one
+    std::uint32_t maxRange = 0;                   // how many entries the leaderboard has
+};
+
 class GameServicesClient {
 public:
     using ResultCallback = std::function<void(bool success)>;
@@ -75,6 +94,16 @@ public:
     virtual void ShowAchievementsUI(ScreenClosedCallback onClose) = 0;
     virtual void ShowLeaderboardUI(std::string_view leaderboardId, LeaderboardTimeScope scope,
                                    ScreenClosedCallback onClose) = 0;
+
+    // Players and leaderboard pages. A client without them answers (later) no profiles and no
+    // page; both need a signed-in user.
+    using UsersCallback = std::function<void(const std::vector<GameServicesUserProfile>&)>;
+    using ScoresCallback = std::function<void(const std::optional<GameServicesScorePage>&)>;
+    // The profiles of those ids that the service knows.
+    virtual void LoadUsers(const std::vector<std::string>& userIds, UsersCallback onEnd);
+    // The entries of ranks from `fromRank` (1 is the best) for up to `count` entries.
+    virtual void LoadScores(std::string_view leaderboardId, std::int32_t fromRank, std::int32_t count,
+                            LeaderboardTimeScope scope, ScoresCallback onEnd);
 
     // The installed client, or the desktop's client (made on first use and kept).
     static std::shared_ptr<GameServicesClient> Current();

@@ -224,6 +224,38 @@ double LocalGameServices::AchievementPercent(const std::string& id) {
     return it == achievements_.end() ? 0.0 : it->second;
 }
 
+void LocalGameServices::LoadUsers(const std::vector<std::string>& userIds, UsersCallback onEnd) {
+    if (!onEnd) return;
+    Reply(replyDelay_, [self = shared_from_this(), userIds, onEnd] {
+        std::vector<GameServicesUserProfile> found;
+        if (self->authenticated_ && !self->offline_) {
+            const std::string me = self->LocalUserId();
+            for (const std::string& id : userIds)
+                if (id == me && !me.empty()) found.push_back({me, self->LocalUserName(), false});
+        }
+        onEnd(found);
+    });
+}
+
+void LocalGameServices::LoadScores(std::string_view leaderboardId, std::int32_t fromRank, std::int32_t count,
+                                   LeaderboardTimeScope, ScoresCallback onEnd) {
+    if (!onEnd) return;
+    Reply(replyDelay_, [self = shared_from_this(), id = std::string(leaderboardId), fromRank, count, onEnd] {
+        if (!self->authenticated_ || self->offline_ || !IsValidId(id)) {
+            onEnd(std::nullopt);
+            return;
+        }
+        GameServicesScorePage page;
+        if (const auto best = self->BestScore(id)) {
+            const GameServicesScore mine{self->LocalUserId(), 1, *best};
+            page.localUser = mine;
+            page.maxRange = 1;
+            if (fromRank <= 1 && count >= 1 && fromRank + count > 1) page.scores.push_back(mine);
+        }
+        onEnd(page);
+    });
+}
+
 std::optional<std::int64_t> LocalGameServices::BestScore(const std::string& leaderboardId) {
     EnsureLoaded();
     auto it = scores_.find(leaderboardId);

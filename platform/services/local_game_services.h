@@ -53,6 +53,11 @@ public:
     void ShowAchievementsUI(ScreenClosedCallback onClose) override;
     void ShowLeaderboardUI(std::string_view leaderboardId, LeaderboardTimeScope scope,
                            ScreenClosedCallback onClose) override;
+    // Only the signed-in player is known here: its profile, and its best score as the one entry
+    // (rank 1) of a leaderboard it has posted to.
+    void LoadUsers(const std::vector<std::string>& userIds, UsersCallback onEnd) override;
+    void LoadScores(std::string_view leaderboardId, std::int32_t fromRank, std::int32_t count,
+                    LeaderboardTimeScope scope, ScoresCallback onEnd) override;
 
     // Behaviour.
     void SetAvailable(bool available) { available_ = available; }
