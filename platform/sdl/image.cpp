@@ -114,22 +114,38 @@ std::vector<std::uint8_t> Image::EncodePng() const {
     return out;
 }
 
-Image Image::LoadPng(const std::filesystem::path& file) {
-    if (!FileSystem::FileExists(file)) throw FileNotFoundException("Image::LoadPng: no file " + file.string());
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) throw IOException(SdlError(("IMG_Load of " + file.string()).c_str()));
+namespace {
+// Copies a decoded surface into an RGBA image and frees it.
+Image FromSurface(SDL_Surface* loaded, const char* what) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!s) throw IOException(SdlError("Image::LoadPng: SDL_ConvertSurfaceFormat"));
+    if (!s) throw IOException(SdlError((std::string(what) + ": SDL_ConvertSurfaceFormat").c_str()));
     Image image(s->w, s->h);
     SDL_LockSurface(s);
     for (int row = 0; row < s->h; ++row) {
         const auto* src = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch;
-        std::copy(src, src + s->w * 4, image.bytes_.begin() + static_cast<std::ptrdiff_t>(row) * s->w * 4);
+        std::copy(src, src + s->w * 4, image.Bytes().begin() + static_cast<std::ptrdiff_t>(row) * s->w * 4);
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
     return image;
+}
+}  // namespace
+
+Image Image::LoadPng(const std::filesystem::path& file) {
+    if (!FileSystem::FileExists(file)) throw FileNotFoundException("Image::LoadPng: no file " + file.string());
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) throw IOException(SdlError(("IMG_Load of " + file.string()).c_str()));
+    return FromSurface(loaded, "Image::LoadPng");
+}
+
+Image Image::Decode(std::span<const std::uint8_t> encoded) {
+    if (encoded.empty()) throw IOException("Image::Decode: no bytes");
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (!rw) throw IOException(SdlError("Image::Decode: SDL_RWFromConstMem"));
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) throw IOException(SdlError("Image::Decode: IMG_Load_RW"));
+    return FromSurface(loaded, "Image::Decode");
 }
 
 }  // namespace platform::sdl

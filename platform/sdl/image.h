@@ -4,6 +4,7 @@
 // engine; the rows are stored top first, as PNG files keep them.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace platform::sdl {
@@ -44,6 +45,8 @@ public:
     std::vector<std::uint8_t> EncodePng() const;
     // Raises FileNotFoundException for a missing file, IOException for one that is not a picture.
     static Image LoadPng(const std::filesystem::path& file);
+    // Decodes PNG or JPEG bytes; IOException for bytes that are not such a picture.
+    static Image Decode(std::span<const std::uint8_t> encoded);
 
 private:
     std::size_t Offset(int x, int y) const;

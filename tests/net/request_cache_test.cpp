@@ -69,7 +69,7 @@ TEST_F(RequestCacheTest, OnlyCacheNamesInsideTheDataFolderAreCachePaths) {
     const std::string md5 = Korvo::ConvertUtil::MD5("x");
     EXPECT_EQ(cache::Resolve(md5), data / md5);
     EXPECT_EQ(cache::Resolve((data / md5).string()), data / md5);
-    for (const std::string bad : {std::string("prefs.db"), md5.substr(1), "../" + md5, "/tmp/" + md5,
+    for (const std::string& bad : {std::string("prefs.db"), md5.substr(1), "../" + md5, "/tmp/" + md5,
                                   std::string("ABCDEF0123456789ABCDEF0123456789")})
         EXPECT_THROW(cache::Resolve(bad), platform::UnsafePathException) << bad;
     EXPECT_THROW(RequestUtil::RemoveCacheFile("/etc/" + md5), platform::UnsafePathException);
@@ -130,7 +130,9 @@ TEST_F(RequestCacheTest, AWriteKilledAtAnyStepIsNeverServedHalfDone) {
     for (int step = 0; step <= 3; ++step) {
         SCOPED_TRACE("killed after step " + std::to_string(step));
         cache::Remove(file);
-        if (step > 0) ASSERT_TRUE(cache::WriteText(file, "an older reply"));  // an entry being replaced
+        if (step > 0) {
+            ASSERT_TRUE(cache::WriteText(file, "an older reply"));  // an entry being replaced
+        }
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

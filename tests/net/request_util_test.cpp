@@ -146,7 +146,7 @@ TEST_F(RequestUtilTest, LocalFilesAreReadOnlyInsideTheDataFolder) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"notes.txt"}) << "a local file writes no cache file";
 
     testing_support::WriteBytes(root / "outside.txt", "secret");
-    for (const std::string outside : {(root / "outside.txt").string(), std::string("../outside.txt")}) {
+    for (const std::string& outside : {(root / "outside.txt").string(), std::string("../outside.txt")}) {
         const TextAnswer answer = FetchText(outside, "");
         EXPECT_FALSE(answer.text.has_value()) << outside;
     }
