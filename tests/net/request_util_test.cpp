@@ -223,11 +223,18 @@ TEST_F(RequestUtilTest, ByteAsyncFailsItsTaskOnAnErrorAndOnACancel) {
     NEED_SERVER();
     const Korvo::ByteTask good = RequestUtil::ByteAsync(Https() + "/text?body=abc");
     const Korvo::ByteTask missing = RequestUtil::ByteAsync(Http() + "/status/404");
+    platform::WebForm form;
+    form.AddField("name", "Ann");
+    const Korvo::ByteTask posted = RequestUtil::ByteAsync(Http() + "/echo", form);
     Korvo::CancellationToken token;
     const Korvo::ByteTask cancelled = RequestUtil::ByteAsync(Http() + "/slow?ms=3000", token);
     Frame();
     token.Cancel();
-    ASSERT_TRUE(RunUntil([&] { return good.IsCompleted() && missing.IsCompleted() && cancelled.IsCompleted(); }));
+    ASSERT_TRUE(RunUntil([&] { return good.IsCompleted() && missing.IsCompleted() && cancelled.IsCompleted() && posted.IsCompleted();
+    }));
+    const auto echo = Korvo::MiniJSON::Json::Deserialize(std::string(posted.Result().begin(), posted.Result().end()));
+    EXPECT_EQ(echo.AsDict().At("method").AsString(), "POST");
+    EXPECT_EQ(echo.AsDict().At("body").AsString(), "name=Ann") << "the form as it is, no request fields added";
 
     EXPECT_EQ(std::string(good.Result().begin(), good.Result().end()), "abc");
     EXPECT_TRUE(missing.IsFaulted());
