@@ -361,6 +361,14 @@ TEST_F(NetTest, LatencyRecordsCarryTheServerTime) {
     EXPECT_EQ(RequestManager::GetLatency(), "");
 }
 
+TEST_F(NetTest, ByteRepliesArriveWhole) {
+    NEED_SERVER();
+    std::optional<std::size_t> size;
+    RequestManager::GetByte(Https() + "/big?bytes=300000&length=0", [&](const std::vector<std::uint8_t>& b) { size = b.size(); });
+    ASSERT_TRUE(RunUntil([&] { return size.has_value(); }));
+    EXPECT_EQ(*size, 300000u);
+}
+
 TEST_F(NetTest, TexturesDecodeToImages) {
     NEED_SERVER();
     std::optional<platform::sdl::Image> image;
