@@ -10,6 +10,7 @@
 #include "app/clear_popup_services.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
+#include "app/request_seams.h"
 #include "app/share_seams.h"
 #include "app/reminder_seams.h"
 #include "platform/audio/audio.h"
@@ -366,9 +367,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallShareSeams();
     InstallCloudSaveSeams();
     InstallReminderSeams();
+    InstallRequestSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallRequestSeams();
     UninstallReminderSeams();
     UninstallCloudSaveSeams();
     UninstallShareSeams();

@@ -390,6 +390,23 @@ const Raster* TextureCache::Texture(std::string_view texture, float pixelWidth, 
     return Lookup("texture", {}, texture, 0, false, pixelWidth, pixelHeight);
 }
 
+const Raster* TextureCache::Picture(const Image& picture, std::uint64_t id) {
+    std::string key = "picture#" + std::to_string(id);
+    if (auto it = rasters_.find(key); it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.raster;
+    }
+    if (picture.Empty()) return nullptr;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.Bytes().data()),
+                                                           picture.Width(), picture.Height(), 32, picture.Width() * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!view) return nullptr;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);  // owns its pixels
+    SDL_FreeSurface(view);
+    if (!copy) return nullptr;
+    return AddComposed(std::move(key), copy, static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+}
+
 SDL_Texture* TextureCache::Placeholder() {
     if (placeholder_) return placeholder_;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);

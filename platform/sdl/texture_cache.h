@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/sdl/art_catalog.h"
+#include "platform/sdl/image.h"
 #include "platform/ui/ui_types.h"
 
 struct SDL_Renderer;
@@ -76,6 +77,8 @@ public:
     static constexpr int kMaxComposedSide = 4096;
     // The same for texture widgets.
     const Raster* Texture(std::string_view texture, float pixelWidth, float pixelHeight);
+    // A picture made at run time, under the id its widget gave it (a copy of its pixels is kept).
+    const Raster* Picture(const Image& picture, std::uint64_t id);
 
     // A magenta and black checker that stands in for missing art.
     SDL_Texture* Placeholder();

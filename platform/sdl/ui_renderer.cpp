@@ -389,7 +389,7 @@ void UiRenderer::DrawCommand(const ui::DrawCommand& c, Frame& f) {
     };
 
     if (c.kind == ui::DrawKind::Texture) {
-        const Raster* r = textures_->Texture(c.texture, pxW, pxH);
+        const Raster* r = c.picture ? textures_->Picture(*c.picture, c.pictureId) : textures_->Texture(c.texture, pxW, pxH);
         if (!r) return drawPlaceholder();
         DrawPart(renderer_, r->texture, r->width, r->height, FromUv(c.uv), q, 0, 0, 1, 1, col, r->opaque);
         return;

@@ -27,6 +27,10 @@ namespace platform {
 class Node;
 }
 
+namespace platform::sdl {
+class Image;
+}
+
 namespace platform::ui {
 
 class Widget;
@@ -72,8 +76,11 @@ struct DrawCommand {
     Rect fillRect;
     Rect uv{0, 0, 1, 1};
 
-    // Texture
+    // Texture: a named texture, or a picture made at run time (its id is new for every
+    // picture a widget is given).
     std::string_view texture;
+    const sdl::Image* picture = nullptr;
+    std::uint64_t pictureId = 0;
 
     // Label
     std::string_view text;

@@ -44,7 +44,21 @@ bool Sprite::FillDrawCommand(DrawCommand& c) const {
     return true;
 }
 
+void Texture::SetMainTexture(std::shared_ptr<const sdl::Image> picture) {
+    static std::uint64_t lastId = 0;
+    mainTexture_ = std::move(picture);
+    mainTextureId_ = mainTexture_ ? ++lastId : 0;
+}
+
 bool Texture::FillDrawCommand(DrawCommand& c) const {
+    if (mainTexture_ && !mainTexture_->Empty()) {
+        c.kind = DrawKind::Texture;
+        c.picture = mainTexture_.get();
+        c.pictureId = mainTextureId_;
+        c.uv = uv_;
+        c.fillRect = c.rect;
+        return true;
+    }
     // No texture set yet (a portrait whose art has not been chosen): nothing to draw, rather
     // than the missing-art placeholder.
     if (texture_.empty()) return false;

@@ -1,7 +1,10 @@
 #pragma once
 // Image widgets: a sprite from an atlas (simple, sliced or filled) and a texture.
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/sdl/image.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/widget.h"
 
@@ -62,11 +65,18 @@ public:
     Rect UvRect() const { return uv_; }
     void SetUvRect(const Rect& uv) { uv_ = uv; }
 
+    // A picture made at run time (a downloaded image), shown instead of the named texture;
+    // nullptr goes back to the named one.
+    const std::shared_ptr<const sdl::Image>& MainTexture() const { return mainTexture_; }
+    void SetMainTexture(std::shared_ptr<const sdl::Image> picture);
+
     bool FillDrawCommand(DrawCommand& command) const override;
 
 private:
     std::string texture_;
     Rect uv_{0, 0, 1, 1};
+    std::shared_ptr<const sdl::Image> mainTexture_;
+    std::uint64_t mainTextureId_ = 0;
 };
 
 }  // namespace platform::ui

@@ -269,6 +269,29 @@ TEST_F(RenderTest, TexturesComeFromTheTextureFolderWithTheirUvRect) {
     EXPECT_EQ(At(-50, -200), kBlue);
 }
 
+// A picture given at run time (a downloaded image) is drawn instead of the named texture, and a
+// new picture replaces the old one's raster.
+TEST_F(RenderTest, ARunTimePictureIsDrawnAndReplaced) {
+    auto pair = [](sdl::Rgba left, sdl::Rgba right) {
+        auto png = std::make_shared<sdl::Image>(2, 1);
+        png->SetPixel(0, 0, left);
+        png->SetPixel(1, 0, right);
+        return png;
+    };
+    Node* n = Node::Create("Tex", root);
+    auto* t = n->AddComponent<ui::Texture>();
+    t->SetTextureName("no_such_texture");
+    t->SetSize(200, 100);
+    t->SetMainTexture(pair(kRed, kBlue));
+    Render();
+    EXPECT_EQ(At(-50, 0), kRed);
+    EXPECT_EQ(At(50, 0), kBlue);
+    t->SetMainTexture(pair(kBlue, kRed));
+    Render();
+    EXPECT_EQ(At(-50, 0), kBlue);
+    EXPECT_EQ(At(50, 0), kRed);
+}
+
 TEST_F(RenderTest, PictureSavesAndLoadsAsPng) {
     AddSprite("red", nullptr, {100, 100}, {-300, -580, 0});  // bottom-left corner of the screen
     Render();

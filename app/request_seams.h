@@ -1,0 +1,4 @@
+#pragma once
+// Where the request utilities report a failed byte fetch: the analytics facade.
+void InstallRequestSeams();
+void UninstallRequestSeams();
