@@ -47,7 +47,8 @@ inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-
                                                "pause", "clear",  "daily",        "player-select",
                                                "lock-info", "bank", "attendance", "player-reward",
                                                "daily-gift", "shop", "theme-purchase", "star-wheel",
-                                               "star-wheel-rest", "reward"};
+                                               "star-wheel-rest", "reward",
+                                               "title-daily-off"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

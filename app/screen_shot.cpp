@@ -26,6 +26,8 @@
 #include "foundation/enum_util.h"
 #include "rewards/panel_star_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "puzzle/table_stage.h"
+#include "screens/daily_puzzle_button.h"
 #include "screens/panel_clear.h"
 #include "screens/popup_base.h"
 #include "screens/popup_control.h"
@@ -48,7 +50,8 @@ using Korvo::SceneType;
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
-        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward")
+        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
+        name == "title-daily-off")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
@@ -276,6 +279,16 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                     PanelHintStageReward::GiftBoxType::Gold);
         while (!Opened(lobby, Korvo::PopupType::hintStageReward)) Step(stepFrame);
         for (int i = 0; i < 42; ++i) Step(stepFrame);
+        return;
+    }
+    if (screen_ == "title-daily-off") {
+        // Today's run played through: the daily button's off look counts down to the next one.
+        LobbyParts& lobby = CurrentLobby();
+        for (std::int32_t id = 1; id <= 4; ++id)
+            lobby.tableStage->SetStageClear(Korvo::ModeType::beginner, id, 3, 10, Korvo::GameClearResult::perfect);
+        UserStorage::SetDailyPuzzleOpen(false);
+        lobby.sceneTitle->btnDailyPuzzle->node()->SetActive(true);
+        for (int i = 0; i < 12; ++i) Step(stepFrame);
         return;
     }
     if (target == SceneType::title) return;
