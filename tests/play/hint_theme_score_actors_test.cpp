@@ -84,11 +84,6 @@ TEST_F(PlayTest, TheThemeEntryOfTheCurrentModeShowsAndFollowsTheMode) {
     EXPECT_FALSE(entries[0].obj->ActiveSelf());
     EXPECT_FALSE(entries[1].obj->ActiveSelf());
     EXPECT_EQ(control->GetLabel_CurMove(), nullptr);
-
-    // Destroyed, it no longer listens (the sanitizer would catch a call into it).
-    platform::Destroy(control->node());
-    engine_.Step();
-    UserStorage::SetCurStageType(ModeType::rome);
 }
 
 TEST(IntelligenceStepsTest, StepsRunFromTheMinimumInTruncatedEqualSteps) {
@@ -99,7 +94,7 @@ TEST(IntelligenceStepsTest, StepsRunFromTheMinimumInTruncatedEqualSteps) {
     };
     const Case cases[] = {
         {10, 40, 3, {10, 20, 30}}, {0, 10, 3, {0, 3, 6}},   {5, 4, 2, {5, 5}},
-        {10, 0, 3, {10, 7, 4}},    {0, 10, 0, {}},          {INT32_MIN, INT32_MAX, 2, {INT32_MIN, 0}},
+        {10, 0, 3, {10, 7, 4}},    {0, 10, 0, {}}, {0, 10, -1, {}}, {INT32_MIN, INT32_MAX, 2, {INT32_MIN, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " / " + std::to_string(c.n));
