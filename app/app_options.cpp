@@ -25,7 +25,8 @@ const char* AppUsage() {
            "  --screen NAME     with --offscreen: start the game and draw that screen: title, select-level,\n"
            "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
            "                    attendance, player-reward, daily-gift, shop, theme-purchase, reward,\n"
-           "                    star-wheel (mid-spin) or star-wheel-rest (game, pause, clear and\n"
+           "                    star-wheel (mid-spin), star-wheel-rest, title-daily-off or\n"
+           "                    coin-plus (game, pause, clear and\n"
            "                    select-stage take --stage; theme-purchase a theme or hard pack as\n"
            "                    --stage MODE:1, rome by default)\n";
 }
@@ -67,7 +68,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase, reward, star-wheel, star-wheel-rest, title-daily-off)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase, reward, star-wheel, star-wheel-rest, title-daily-off, coin-plus)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

@@ -21,6 +21,7 @@
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
 #include "rewards/panel_lock_player_info.h"
+#include "rewards/ingame_coin_control.h"
 #include "rewards/panel_bank.h"
 #include "rewards/panel_player_reward.h"
 #include "foundation/enum_util.h"
@@ -55,7 +56,7 @@ SceneType ScreenOf(const std::string& name) {
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
-    if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
+    if (name == "game" || name == "pause" || name == "clear" || name == "coin-plus") return SceneType::Game;
     if (name == "daily") return SceneType::DailyPuzzle;
     throw std::runtime_error("--screen: no screen is called \"" + name + "\"");
 }
@@ -322,6 +323,14 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
             break;
     }
     stepUntil(target, screen_.c_str());
+    if (screen_ == "coin-plus") {
+        // A coin on the top-left cell, collected: the frames that follow (--frames) play its
+        // touch act and its "+1".
+        IngameCoinControl* coins = lobby.gameManager->coinControl.Get();
+        coins->PutCoin(0, 0);
+        coins->coins.at(0)->OnTouchStart();
+        return;
+    }
     if (screen_ != "pause" && screen_ != "clear") return;
 
     // The first stages' entry popups close by themselves (stepUntil waited for them); the
