@@ -26,7 +26,8 @@ const char* AppUsage() {
            "                    select-stage, game, pause, clear, daily, player-select, lock-info, bank,\n"
            "                    attendance, player-reward, daily-gift, shop, theme-purchase, reward,\n"
            "                    star-wheel (mid-spin), star-wheel-rest, cloud (the cloud save choice),\n"
-           "                    cloud-save or cloud-load (its confirmations) (game, pause, clear and\n"
+           "                    cloud-save or cloud-load (its confirmations), title-daily-off,\n"
+           "                    coin-plus (game, pause, clear and\n"
            "                    select-stage take --stage; theme-purchase a theme or hard pack as\n"
            "                    --stage MODE:1, rome by default)\n";
 }
@@ -68,7 +69,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             for (const char* name : kScreenNames) known = known || v == name;
             if (!known)
                 throw UsageError("--screen: no screen is called \"" + std::string(v) +
-                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase, reward, star-wheel, star-wheel-rest, reminder, reminder-question)");
+                                 "\" (title, select-level, select-stage, game, pause, clear, daily, player-select, lock-info, bank, attendance, player-reward, daily-gift, shop, theme-purchase, reward, star-wheel, star-wheel-rest, reminder, reminder-question, title-daily-off, coin-plus)");
             o.screen = std::string(v);
         } else {
             throw UsageError("unknown argument \"" + std::string(a) + "\"");

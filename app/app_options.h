@@ -12,7 +12,10 @@
 //                                      starts the main scene, switches to that screen (title,
 //                                      select-level, select-stage, game, daily) and draws it;
 //                                      pause: the game screen with the pause popup open; clear:
-//                                      the stage solved and its clear popup shown
+//                                      the stage solved and its clear popup shown;
+//                                      title-daily-off: the title with today's daily run over;
+//                                      coin-plus: the game screen with a coin just collected
+//                                      (--frames 12 catches its "+1" part-way up)
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -48,7 +51,7 @@ inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-
                                                "lock-info", "bank", "attendance", "player-reward",
                                                "daily-gift", "shop", "theme-purchase", "star-wheel",
                                                "star-wheel-rest", "reward", "cloud", "cloud-save", "cloud-load",
-                                               "reminder", "reminder-question"};
+                                               "reminder", "reminder-question", "title-daily-off", "coin-plus"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

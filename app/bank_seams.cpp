@@ -17,7 +17,6 @@ public:
     std::int32_t GetRewardNumRandomly(Korvo::PuzzleRewardType type) override { return inner_->GetRewardNumRandomly(type); }
     std::vector<std::int32_t> GetBuyablePlayerIdList() override { return inner_->GetBuyablePlayerIdList(); }
     void SetLockPlayerInfo(std::int32_t playerId) override { inner_->SetLockPlayerInfo(playerId); }
-    void OpenDailyPuzzleEntry(std::function<void()> onEnter) override { inner_->OpenDailyPuzzleEntry(std::move(onEnter)); }
     void SetDailyProgress(platform::Node* progress) override { inner_->SetDailyProgress(progress); }
     bool IsDailyAllClear() override { return inner_->IsDailyAllClear(); }
 

@@ -9,7 +9,6 @@
 #include "play/daily_puzzle_controller.h"
 #include "rewards/panel_lock_player_info.h"
 #include "screens/clear_popup_seams.h"
-#include "screens/panel_stage_entry.h"
 #include "services/ads_manager.h"
 
 using Korvo::PopupType;
@@ -39,14 +38,6 @@ public:
         if (!gm) return;
         if (auto* info = dynamic_cast<PanelLockPlayerInfo*>(gm->GetOpeningPopup(PopupType::lockPlayerInfo)))
             info->Set(playerId);
-    }
-
-    // The entry popup runs onEnter when the player starts the daily puzzle from it.
-    void OpenDailyPuzzleEntry(std::function<void()> onEnter) override {
-        GameManager* gm = GameManager::instance();
-        if (!gm) return;
-        if (auto* entry = dynamic_cast<PanelDailyPuzzleEnter*>(gm->OpenPopup(PopupType::dailyPuzzleEnter, [] {})))
-            entry->Set(std::move(onEnter));
     }
 
     void SetDailyProgress(platform::Node* progress) override {

@@ -175,6 +175,7 @@ LobbyParts BuildLobby() {
                  platform::Handle<SceneBase>(option),           platform::Handle<SceneBase>(p.sceneDailyPuzzle.Get())};
     changer->scenes.assign(p.screens.begin(), p.screens.end());
 
+    p.coinPlusList = BuildCoinPlusPool(Node::Create("CoinPlusPool", ui), IngameCoinControl::COIN_MAX);
     p.popupControl = BuildPopupLayer(ui);
     BuildClockTestView(ui);  // debug builds only
     return p;
@@ -214,6 +215,7 @@ GameManager* AttachGameManager(LobbyParts& p) {
     gm->playerGetChecker = managers->AddComponent<PlayerGetChecker>();
     gm->reviewControl = managers->AddComponent<ReviewControl>();
     gm->coinControl = managers->AddComponent<IngameCoinControl>();
+    gm->coinControl->coinPlusList = p.coinPlusList;
     gm->bankOpener = managers->AddComponent<BankOpener>();
     p.gameManager = gm;
     // Every interface through which the layers below call up, before the scene's first frame.

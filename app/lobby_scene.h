@@ -17,6 +17,7 @@
 //                  their board frame (shown with their screen)
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "shared/korvo_enums.h"
@@ -45,6 +46,7 @@ class SceneGame;
 class SceneSelectLevel;
 class SceneSelectStage;
 class SceneTitle;
+class IngameCoinPlus;
 class StageTutorials;
 class TablePuzzle;
 class TableStage;
@@ -90,6 +92,8 @@ struct LobbyParts {
     H<LevelMark> gameLevelMark;
     // The tutorial overlays of the game screen, for the game manager to install.
     std::shared_ptr<StageTutorials> tutorials;
+    // The board coins' "+1" labels, between the screens and the popups.
+    std::vector<H<IngameCoinPlus>> coinPlusList;
 
     SceneBase* Screen(Korvo::SceneType type) const;
 };

@@ -21,11 +21,14 @@
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
 #include "rewards/panel_lock_player_info.h"
+#include "rewards/ingame_coin_control.h"
 #include "rewards/panel_bank.h"
 #include "rewards/panel_player_reward.h"
 #include "foundation/enum_util.h"
 #include "rewards/panel_star_reward.h"
 #include "rewards/panel_hint_stage_reward.h"
+#include "puzzle/table_stage.h"
+#include "screens/daily_puzzle_button.h"
 #include "screens/panel_clear.h"
 #include "screens/cloud_save_popups.h"
 #include "screens/popup_base.h"
@@ -52,11 +55,12 @@ SceneType ScreenOf(const std::string& name) {
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
         name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
         name == "cloud" || name == "cloud-save" || name == "cloud-load" ||
-        name == "reminder" || name == "reminder-question")
+        name == "reminder" || name == "reminder-question" ||
+        name == "title-daily-off")
         return SceneType::title;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
-    if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
+    if (name == "game" || name == "pause" || name == "clear" || name == "coin-plus") return SceneType::Game;
     if (name == "daily") return SceneType::DailyPuzzle;
     throw std::runtime_error("--screen: no screen is called \"" + name + "\"");
 }
@@ -317,6 +321,16 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         for (int i = 0; i < 20; ++i) Step(stepFrame);
         return;
     }
+    if (screen_ == "title-daily-off") {
+        // Today's run played through: the daily button's off look counts down to the next one.
+        LobbyParts& lobby = CurrentLobby();
+        for (std::int32_t id = 1; id <= 4; ++id)
+            lobby.tableStage->SetStageClear(Korvo::ModeType::beginner, id, 3, 10, Korvo::GameClearResult::perfect);
+        UserStorage::SetDailyPuzzleOpen(false);
+        lobby.sceneTitle->btnDailyPuzzle->node()->SetActive(true);
+        for (int i = 0; i < 12; ++i) Step(stepFrame);
+        return;
+    }
     if (target == SceneType::title) return;
 
     LobbyParts& lobby = CurrentLobby();
@@ -348,6 +362,14 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
             break;
     }
     stepUntil(target, screen_.c_str());
+    if (screen_ == "coin-plus") {
+        // A coin on the top-left cell, collected: the frames that follow (--frames) play its
+        // touch act and its "+1".
+        IngameCoinControl* coins = lobby.gameManager->coinControl.Get();
+        coins->PutCoin(0, 0);
+        coins->coins.at(0)->OnTouchStart();
+        return;
+    }
     if (screen_ != "pause" && screen_ != "clear") return;
 
     // The first stages' entry popups close by themselves (stepUntil waited for them); the

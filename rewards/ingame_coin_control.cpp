@@ -6,8 +6,14 @@
 #include "foundation/eventbus/event_bus.h"
 #include "foundation/math_util.h"
 #include "platform/audio/audio.h"
+#include "platform/engine/animation_clip.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/clip_animation.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/sprite_renderer.h"
+#include "platform/layout/layout_library.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_tween.h"
 #include "platform/services/haptics.h"
 #include "play/block_movement.h"
 #include "play/global_data.h"
@@ -25,7 +31,23 @@ constexpr float kCoinPixels = 64.0f;
 constexpr float kCoinPixelsPerUnit = 100.0f;  // 0.64 world units, inside a 0.77 cell
 constexpr float kColliderSize = 0.64f;
 constexpr int kCoinSortingOrder = -5;  // over the board frame, under the blocks and the ghosts
-constexpr float kTouchAlpha = 0.5f;
+constexpr float kTouchAlpha = 0.9f;
+constexpr float kTouchSwell = 1.6f;
+constexpr const char* kTouchClip = "Touch";
+constexpr const char* kCoinPlusLayout = "coin_plus";
+
+// The touch act of a coin: its Touch look swells and fades out, then goes inactive.
+std::shared_ptr<platform::AnimationClip> TouchClip() {
+    using platform::AnimatedProperty;
+    const float end = IngameCoin::kTouchActLength;
+    auto clip = std::make_shared<platform::AnimationClip>(kTouchClip, end);
+    clip->SetWrapMode(platform::WrapMode::Once);
+    clip->AddCurve("Touch", AnimatedProperty::LocalScaleX, {{0, 1}, {end, kTouchSwell}});
+    clip->AddCurve("Touch", AnimatedProperty::LocalScaleY, {{0, 1}, {end, kTouchSwell}});
+    clip->AddCurve("Touch", AnimatedProperty::ColorA, {{0, kTouchAlpha}, {end, 0}});
+    clip->AddCurve("Touch", AnimatedProperty::Active, {{0, 1}, {end * 0.99f, 1}, {end, 0}});
+    return clip;
+}
 
 Node* MakeStateNode(const char* name, Node* parent, float alpha) {
     Node* n = Node::Create(name, parent);
@@ -65,7 +87,12 @@ void IngameCoin::SetState(StateType s) {
     const auto i = static_cast<std::size_t>(s);
     if (i < states.size())
         if (Node* n = states[i].Get()) n->SetActive(true);
-    if (s == StateType::Touch) platform::Audio::PlaySound(IngameCoinControl::kCoinSound);
+    if (s != StateType::Touch) return;
+    if (platform::ClipAnimation* a = anim.Get()) {
+        if (platform::AnimationState* st = a->State(kTouchClip)) st->SetTime(0);
+        a->Play(kTouchClip);
+    }
+    platform::Audio::PlaySound(IngameCoinControl::kCoinSound);
 }
 
 void IngameCoin::Show(const platform::Vector3& position) {
@@ -97,6 +124,70 @@ void IngameCoin::OnEnable() {
 }
 
 void IngameCoin::OnDisable() { BlockTouchRouter::Current()->Remove(node()); }
+
+// --- IngameCoinPlus ---
+
+void IngameCoinPlus::Init() {
+    if (!mainCamera.Get()) mainCamera = platform::Camera::Main();
+    if (platform::ui::TweenAlpha* a = tweenAlpha.Get()) {
+        a->SetOnFinished([this] { OnFinishAct(); }, this);
+        if (platform::ui::TweenPosition* p = tweenPos.Get()) p->duration = a->duration;
+    }
+    Reset();
+}
+
+void IngameCoinPlus::Reset() {
+    acting = false;
+    if (platform::ui::TweenAlpha* a = tweenAlpha.Get()) {
+        a->Stop();
+        a->Sample(0.0f);  // fully shown again
+        a->SetEnabled(false);
+    }
+    if (platform::ui::TweenPosition* p = tweenPos.Get()) {
+        p->Stop();
+        p->SetEnabled(false);
+    }
+    node()->SetActive(false);
+}
+
+void IngameCoinPlus::Play(Node* target, std::int32_t count) {
+    if (!target) return;
+    acting = true;
+    node()->SetActive(true);
+    const platform::Camera* camera = mainCamera.Get();
+    const platform::Vector3 screen =
+        camera ? camera->WorldToScreenPoint(target->Position()) : platform::WorldToScreen(target->Position());
+    const platform::Vector3 ui = platform::UiCamera::ScreenToWorldPoint(screen);
+    node()->SetPosition({ui.x, ui.y, 0.0f});
+    if (platform::ui::Label* l = lblDesc.Get()) l->SetText("+" + std::to_string(count));
+    if (platform::ui::TweenAlpha* a = tweenAlpha.Get()) {
+        a->ResetToBeginning();
+        a->PlayForward();
+    }
+    if (platform::ui::TweenPosition* p = tweenPos.Get()) {
+        const platform::Vector3 from = node()->LocalPosition();
+        p->from = {from.x, from.y, 0.0f};
+        p->to = {from.x, from.y + MOVE_DISTANCE, 0.0f};
+        p->ResetToBeginning();
+        p->PlayForward();
+    }
+}
+
+void IngameCoinPlus::OnFinishAct() { acting = false; }
+
+std::vector<platform::Handle<IngameCoinPlus>> BuildCoinPlusPool(Node* parent, int count) {
+    std::vector<platform::Handle<IngameCoinPlus>> pool;
+    for (int i = 0; i < count; ++i) {
+        platform::layout::LayoutInstance l = platform::layout::LayoutLibrary::Packaged().Instantiate(kCoinPlusLayout, parent);
+        auto* plus = l.Root()->AddComponent<IngameCoinPlus>();
+        plus->lblDesc = l.Get<platform::ui::Label>("Label");
+        plus->tweenAlpha = l.Root()->GetComponent<platform::ui::TweenAlpha>();
+        plus->tweenPos = l.Root()->GetComponent<platform::ui::TweenPosition>();
+        l.Root()->SetActive(false);
+        pool.emplace_back(plus);
+    }
+    return pool;
+}
 
 // --- IngameCoinControl ---
 
@@ -133,7 +224,10 @@ void IngameCoinControl::Init() {
         coll->order = IngameCoin::kColliderOrder;
         Node* normal = MakeStateNode("Normal", n, 1.0f);
         Node* touch = MakeStateNode("Touch", n, kTouchAlpha);
+        auto* anim = n->AddComponent<platform::ClipAnimation>();
+        anim->AddClip(TouchClip());
         auto* coin = n->AddComponent<IngameCoin>();
+        coin->anim = anim;
         coin->states = {platform::Handle<Node>(normal), platform::Handle<Node>(touch)};
         coin->Init(this, [this](IngameCoin* c) { OnClickCoin(c); });
         coin->Hide();
@@ -150,6 +244,8 @@ void IngameCoinControl::Init() {
             coinPosList.push_back({first.x + k * s, first.y - r * s});
             coinPosIndexList.push_back(r * POW_COUNT + k);
         }
+    for (auto& h : coinPlusList)
+        if (IngameCoinPlus* plus = h.Get()) plus->Init();
 
     EventBus::Subscribe<GameEventType>(
         Korvo::Delegate<GameEventType, const EventParam&>(this, &IngameCoinControl::OnGameEvent));
@@ -160,6 +256,19 @@ void IngameCoinControl::Init() {
 void IngameCoinControl::Clear() {
     for (auto& h : coins)
         if (IngameCoin* c = h.Get()) c->Hide();
+    // A label caught mid-rise would stay busy for good once its node stops: take it back.
+    for (auto& h : coinPlusList)
+        if (IngameCoinPlus* plus = h.Get()) plus->Reset();
+}
+
+void IngameCoinControl::PlayCoinPlus(IngameCoin* coin) {
+    if (!coin) return;
+    for (auto& h : coinPlusList) {
+        IngameCoinPlus* plus = h.Get();
+        if (!plus || plus->IsActing()) continue;
+        plus->Play(coin->node(), COIN_PLUS_COUNT);
+        return;
+    }
 }
 
 std::int32_t IngameCoinControl::RollCoinCount() {
@@ -198,8 +307,9 @@ void IngameCoinControl::PutCoins() {
     }
 }
 
-void IngameCoinControl::OnClickCoin(IngameCoin*) {
+void IngameCoinControl::OnClickCoin(IngameCoin* coin) {
     UserStorage::SetCoin(UserStorage::Coin() + COIN_PLUS_COUNT);
+    PlayCoinPlus(coin);
     if (UserStorage::Taptic()) platform::Haptics::Selection();
 }
 

@@ -9,6 +9,11 @@
 //   control->Init();    // once, after the game screen set the board geometry (PlayState)
 //   control->Clear();   // every coin hidden (the play screens on leaving)
 //
+// A collected coin plays its touch act (it swells and fades out) and a "+1" label of the pool
+// (coinPlusList, interface labels) rises from it and fades, then waits in the pool for the next
+// coin; with every label busy the coin is still credited, without a label. Clear also takes
+// back every label, one caught mid-rise included.
+//
 // Cells are numbered row by row from the top-left cell: cell k is row k / 6, column k % 6.
 // Coin nodes carry the tag "Coin". A coin may lie under a block: it is drawn beneath the blocks
 // and its collider ranks below theirs, so a touch there takes the block, and the coin can be
@@ -26,7 +31,14 @@
 
 namespace platform {
 class BoxCollider2D;
-}
+class Camera;
+class ClipAnimation;
+namespace ui {
+class Label;
+class TweenAlpha;
+class TweenPosition;
+}  // namespace ui
+}  // namespace platform
 
 class IngameCoinControl;
 
@@ -38,6 +50,10 @@ public:
     // The coins' collider order: below the blocks (order 0).
     static constexpr int kColliderOrder = -1;
 
+    // The touch act: the Touch look swells and fades out, then hides.
+    static constexpr float kTouchActLength = 0.4f;
+
+    platform::Handle<platform::ClipAnimation> anim;
     std::vector<platform::Handle<platform::Node>> states;  // in StateType order
     IngameCoinControl* owner = nullptr;
     std::function<void(IngameCoin*)> onClick;
@@ -63,6 +79,33 @@ private:
     StateType state_ = StateType::Normal;
 };
 
+// One floating "+count" label of the pool, in the interface.
+class IngameCoinPlus : public platform::Component {
+public:
+    static constexpr float MOVE_DISTANCE = 200.0f;  // how far the label rises, interface units
+
+    platform::Handle<platform::ui::Label> lblDesc;
+    platform::Handle<platform::ui::TweenAlpha> tweenAlpha;
+    platform::Handle<platform::ui::TweenPosition> tweenPos;
+    platform::Handle<platform::Camera> mainCamera;  // the board's camera (the default view without)
+
+    // Hidden, both tweens stopped; the rise lasts as long as the fade.
+    void Init();
+    // Shows "+count" at the target's place on screen and plays the rise and the fade.
+    void Play(platform::Node* target, std::int32_t count);
+    bool IsActing() const { return acting; }
+    // The fade has ended: the label may be used again.
+    void OnFinishAct();
+    // Back to the pool at once: tweens stopped, hidden, free.
+    void Reset();
+
+private:
+    bool acting = false;
+};
+
+// The packaged "+1" label (assets/layouts/coin_plus.json), `count` of them under parent.
+std::vector<platform::Handle<IngameCoinPlus>> BuildCoinPlusPool(platform::Node* parent, int count);
+
 class IngameCoinControl : public platform::Component {
 public:
     static constexpr std::int32_t COIN_PLUS_COUNT = 1;
@@ -78,7 +121,8 @@ public:
     // scripts it.
     std::function<std::int32_t(std::int32_t min, std::int32_t max)> randomRange;
 
-    std::vector<platform::Handle<IngameCoin>> coins;  // COIN_MAX coin objects
+    std::vector<platform::Handle<IngameCoinPlus>> coinPlusList;  // the pool of "+1" labels
+    std::vector<platform::Handle<IngameCoin>> coins;             // COIN_MAX coin objects
     std::vector<platform::Vector2> coinPosList;       // the centre of every cell
     std::vector<std::int32_t> coinPosIndexList;       // 0 to 35
 
@@ -87,8 +131,10 @@ public:
     // Creates the coins, the cell centres from the shared board geometry, and listens to the
     // event bus. Once; a second call does nothing.
     void Init();
-    // Hides every coin.
+    // Hides every coin and takes every label back.
     void Clear();
+    // The first free label plays at the coin; none when all are busy.
+    void PlayCoinPlus(IngameCoin* coin);
 
     // The number of coins for a put: 0..3 with the weights of CoinCountRates.
     std::int32_t RollCoinCount();

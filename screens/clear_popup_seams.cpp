@@ -15,7 +15,6 @@ std::vector<std::int32_t> ClearPopupServices::GetBuyablePlayerIdList() { return 
 void ClearPopupServices::SetLockPlayerInfo(std::int32_t /*playerId*/) {}
 void ClearPopupServices::InitBankButton(platform::Node* /*bankButton*/) {}
 void ClearPopupServices::SetBankButton(platform::Node* /*bankButton*/) {}
-void ClearPopupServices::OpenDailyPuzzleEntry(std::function<void()> /*onEnter*/) {}
 void ClearPopupServices::SetDailyProgress(platform::Node* /*progress*/) {}
 bool ClearPopupServices::IsDailyAllClear() { return false; }
 

@@ -42,8 +42,6 @@ public:
     virtual void InitBankButton(platform::Node* bankButton);
     virtual void SetBankButton(platform::Node* bankButton);
 
-    // The daily-puzzle button's press: onEnter runs when the player goes into the daily puzzle.
-    virtual void OpenDailyPuzzleEntry(std::function<void()> onEnter);
     // The daily progress below the popup's node, and whether every puzzle of the day is solved.
     virtual void SetDailyProgress(platform::Node* progress);
     virtual bool IsDailyAllClear();

@@ -14,6 +14,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_tween.h"
 #include "platform/ui/value_tween.h"
+#include "screens/daily_puzzle_button.h"
 #include "play/cur_player.h"
 #include "play/game_mode_control.h"
 #include "play/global_data.h"
@@ -95,15 +96,12 @@ void PanelClear::Init(PopupType type) {
     tweensForStar.clear();
     for (const auto& s : stars) tweensForStar.push_back(TweensBelow(s.Get()));
     tweensForPerfect = TweensBelow(perfectMark.Get());
-    if (ui::Button* b = btnDailyPuzzle.Get()) {
+    if (DailyPuzzleButton* d = btnDailyPuzzle.Get()) {
+        // Entering the daily puzzle from its entry popup closes this popup first.
         Handle<PanelClear> self(this);
-        b->SetOnClick(
-            [self] {
-                ClearPopupServices::Current()->OpenDailyPuzzleEntry([self] {
-                    if (PanelClear* p = self.Get()) p->CloseSelf();
-                });
-            },
-            this);
+        d->Init([self] {
+            if (PanelClear* p = self.Get()) p->CloseSelf();
+        });
     }
     ClearPopupServices::Current()->InitBankButton(btnBank.Get());
     if (ui::Button* b = btnStages.Get()) b->SetOnClick([this] { OnClick_Stages(); }, this);
@@ -169,7 +167,7 @@ void PanelClear::SetPerfect() {
 }
 
 void PanelClear::SetDailyPuzzle(bool hide) {
-    ui::Button* button = btnDailyPuzzle.Get();
+    DailyPuzzleButton* button = btnDailyPuzzle.Get();
     const bool beginnerDone = TableStage::IsExistInstance() && TableStage::instance()->IsCleared(ModeType::beginner, 4);
     if (button) button->node()->SetActive(beginnerDone);
     ui::TweenPosition* tween = tweenDailyPuzzle.Get();
@@ -303,7 +301,7 @@ PopupBase* BuildPanelClear(Node* parent, const PopupCatalogEntry& /*entry*/, pla
     p->stageButtonDesc = l.Get<Node>("Frame/Buttons/StagesDesc");
     p->btnReplay = l.Get<ui::Button>("Frame/Buttons/BtnReplay");
     p->replaytButtonDesc = l.Get<Node>("Frame/Buttons/ReplayDesc");
-    p->btnDailyPuzzle = l.Get<ui::Button>("Frame/BtnDailyPuzzle");
+    p->btnDailyPuzzle = BindDailyPuzzleButton(l, "Frame/BtnDailyPuzzle");
     p->tweenDailyPuzzle = l.Get<ui::TweenPosition>("Frame/BtnDailyPuzzle");
     p->starGaugeBefore = l.Get<ui::ProgressBar>("Frame/StarGauge/Before");
     p->starGaugeAfter = l.Get<ui::ProgressBar>("Frame/StarGauge/After");

@@ -31,6 +31,8 @@ class LayoutLibrary;
 }
 struct PopupCatalogEntry;
 
+class DailyPuzzleButton;
+
 class PanelClear : public PanelClearBase {
 public:
     static constexpr std::int32_t OPEN_COUNT_DAILY_BASE = 3;
@@ -44,7 +46,7 @@ public:
     platform::Handle<platform::Node> stageButtonDesc;
     platform::Handle<platform::ui::Button> btnReplay;
     platform::Handle<platform::Node> replaytButtonDesc;
-    platform::Handle<platform::ui::Button> btnDailyPuzzle;
+    platform::Handle<DailyPuzzleButton> btnDailyPuzzle;
     platform::Handle<platform::ui::TweenPosition> tweenDailyPuzzle;
     platform::Handle<platform::ui::ProgressBar> starGaugeBefore;
     platform::Handle<platform::ui::ProgressBar> starGaugeAfter;

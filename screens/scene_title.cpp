@@ -13,7 +13,7 @@
 #include "screens/reward_ad_button.h"
 #include "screens/screens_seams.h"
 #include "storage/store_transaction.h"
-#include "screens/panel_stage_entry.h"
+#include "screens/daily_puzzle_button.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameEventType;
@@ -76,7 +76,6 @@ void SceneTitle::Init() {
     bind(btnShop, &SceneTitle::OnClick_Shop);
     bind(btnPlayerSelect, &SceneTitle::OnClick_PlayerSelect);
     bind(btnAttendance, &SceneTitle::OnClick_Attendance);
-    bind(btnDailyPuzzle, &SceneTitle::OnClick_DailyPuzzle);
     if (RewardAdButton* offer = btnRewardAD.Get()) {
         offer->maxRemainSec = AD_REWARD_MINUTE * 60;
         offer->SetTargetTimeForReward();
@@ -84,6 +83,7 @@ void SceneTitle::Init() {
     }
     if (Button* b = btnMembership.Get()) b->SetOnClick([] { TitleServices::Current()->OpenSubscription({}); }, this);
     if (CurPlayer* p = curPlayerPortrait.Get()) p->Init();
+    if (DailyPuzzleButton* d = btnDailyPuzzle.Get()) d->Init();
     TitleServices::Current()->FetchAllAds();
 }
 
@@ -193,13 +193,6 @@ void SceneTitle::OnClick_Shop() { ScreensGameManager::Current()->OpenPopup(Popup
 void SceneTitle::OnClick_PlayerSelect() { ScreensGameManager::Current()->OpenPopup(PopupType::playerSelect); }
 void SceneTitle::OnClick_Attendance() { ScreensGameManager::Current()->OpenPopup(PopupType::attendance); }
 
-void SceneTitle::OnClick_DailyPuzzle() {
-    if (!UserStorage::DailyPuzzleOpen()) return;
-    // The entry popup switches to the daily puzzle itself; the title has nothing to do first.
-    if (auto* entry = dynamic_cast<PanelDailyPuzzleEnter*>(ScreensGameManager::Current()->OpenPopup(PopupType::dailyPuzzleEnter)))
-        entry->Set([] {});
-}
-
 std::int32_t SceneTitle::GetRewardNum(PuzzleRewardType type) {
     return type == PuzzleRewardType::Hint ? kHintReward : kCoinReward;
 }
@@ -250,7 +243,7 @@ SceneTitle* BindTitleScreen(const platform::layout::LayoutInstance& screen) {
     portrait->imgEyeClose = screen.Get<platform::ui::Sprite>("CurPlayer/Portrait/EyeClose");
     title->curPlayerPortrait = portrait;
     title->btnRewardAD = BindRewardAdButton(screen.Get<platform::Node>("Bottom/BtnRewardAD"));
-    title->btnDailyPuzzle = screen.Get<Button>("Bottom/BtnDailyPuzzle");
+    title->btnDailyPuzzle = BindDailyPuzzleButton(screen, "Bottom/BtnDailyPuzzle");
     title->btnMembership = screen.Get<Button>("Bottom/BtnMembership");
     return title;
 }

@@ -28,6 +28,7 @@ class Label;
 
 class PopupBase;
 class CurPlayer;
+class DailyPuzzleButton;
 class RewardAdButton;
 
 // What the title needs beyond the popup and screen facade (screens_seams.h). The default:
@@ -96,7 +97,8 @@ public:
     platform::Handle<platform::Node> curPlayer;
     // The current character's picture and eyes in it.
     platform::Handle<CurPlayer> curPlayerPortrait;
-    platform::Handle<platform::ui::Button> btnDailyPuzzle, btnAttendance, btnMembership;
+    platform::Handle<platform::ui::Button> btnAttendance, btnMembership;
+    platform::Handle<DailyPuzzleButton> btnDailyPuzzle;
     // The video offer: hints or coins at random, ready again AD_REWARD_MINUTE after a reward.
     platform::Handle<RewardAdButton> btnRewardAD;
 
@@ -112,8 +114,6 @@ public:
     void OnClick_Shop();
     void OnClick_PlayerSelect();
     void OnClick_Attendance();
-    // The daily puzzle's entry popup, while today's run is open.
-    void OnClick_DailyPuzzle();
     // The player took the video offer of that reward (Hint or Coin).
     void OnClick_AD(Korvo::PuzzleRewardType rewardType);
 

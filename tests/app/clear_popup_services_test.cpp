@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "rewards/panel_hint_stage_reward.h"
 #include "rewards/panel_lock_player_info.h"
+#include "screens/daily_puzzle_button.h"
 #include "screens/panel_stage_entry.h"
 #include "screens/reward_ad_button.h"
 #include "shared/random_fakes.h"
@@ -143,12 +144,13 @@ TEST_F(ClearPopupServicesTest, TheBankButtonShowsOnceTheBankHasOpened) {
 }
 
 TEST_F(ClearPopupServicesTest, TheDailyButtonOpensTheEntryWhoseStartClosesTheClearPopup) {
+    UserStorage::SetDailyPuzzleOpen(true);
     TableStage::instance()->SetStageClear(ModeType::beginner, 4, 3, 10, GameClearResult::perfect);
     PanelClear* p = OpenClear();
     ASSERT_NE(p, nullptr);
     RunFor(p->GetActEndTime() + 0.5);
     ASSERT_TRUE(p->btnDailyPuzzle->node()->ActiveInHierarchy());
-    p->btnDailyPuzzle->Click();
+    p->btnDailyPuzzle->btnOn->Click();
     auto* entry = dynamic_cast<PanelDailyPuzzleEnter*>(gm->GetOpeningPopup(PopupType::dailyPuzzleEnter));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(IsOpen(PopupType::clear));

@@ -1,7 +1,7 @@
 // Coins on the board, on a real stage with the touch router: how many coins a put rolls and on
 // which cells, the one put per stage clear, the tutorial coin at cell 31 under the coin
-// tutorial, collecting by touch (credited at once, once), hiding every coin, and a tap that
-// arrives in one long stalled frame.
+// tutorial, collecting by touch (credited at once, once), the "+1" labels of the pool, hiding
+// every coin, and a tap that arrives in one long stalled frame.
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/collider.h"
+#include "platform/ui/label.h"
 #include "platform/services/haptics.h"
 #include "play/touch_fixture.h"
 #include "puzzle/puzzle.h"
@@ -28,6 +30,11 @@ protected:
         // Stages played only to look at the board put no coins.
         GlobalData::SetCanPutCoin(false);
         control = platform::Node::Create("Managers")->AddComponent<IngameCoinControl>();
+        const std::filesystem::path layouts = AssetsFolder() / "layouts";
+        std::filesystem::create_directories(layouts);
+        std::filesystem::copy_file(std::filesystem::path(KORVO_SOURCE_DIR) / "assets" / "layouts" / "coin_plus.json",
+                                   layouts / "coin_plus.json");
+        control->coinPlusList = BuildCoinPlusPool(platform::Node::Create("Ui"), 3);
         control->randomRange = [this](std::int32_t min, std::int32_t max) {
             ranges.emplace_back(min, max);
             EXPECT_FALSE(draws.empty()) << "an unscripted draw over [" << min << ", " << max << ")";
@@ -59,6 +66,12 @@ protected:
         return cells;
     }
     IngameCoin* Coin(std::size_t i) const { return control->coins.at(i).Get(); }
+    IngameCoinPlus* Label(std::size_t i) const { return control->coinPlusList.at(i).Get(); }
+    // Where a label of the interface lies on the screen.
+    static platform::Vector2 ScreenOfUi(const platform::Node* n) {
+        const platform::Vector3 s = platform::UiCamera::WorldToScreenPoint(n->Position());
+        return {s.x, s.y};
+    }
     platform::Vector3 CellCentre(std::int32_t cell) const {
         const platform::Vector2 p = control->coinPosList.at(static_cast<std::size_t>(cell));
         return {p.x, p.y, 0.0f};
@@ -163,7 +176,6 @@ TEST_F(CoinsTest, OnePutPerClearAndTheStepEndsOnEveryPuzzle) {
 
 TEST_F(CoinsTest, TheCoinTutorialGetsItsCoinAtCell31AndShowsOverIt) {
     const std::filesystem::path layouts = AssetsFolder() / "layouts";
-    std::filesystem::create_directories(layouts);
     for (const char* name : {"tutorial_hint.json", "tutorial_coin.json"})
         std::filesystem::copy_file(std::filesystem::path(KORVO_SOURCE_DIR) / "assets" / "layouts" / name, layouts / name);
     platform::Node* gameScreen = platform::Node::Create("SceneGame");
@@ -218,6 +230,57 @@ TEST_F(CoinsTest, TouchingACoinCreditsItOnceAndTheBoardStillTakesTouches) {
     const auto [i, cells] = MoveOf(solution->Moves()[0], solution->Moves()[1]);
     FingerDrag(i, static_cast<float>(cells), 1.0 / 60.0);
     EXPECT_TRUE(State().GameBoard.Equals(solution->Moves()[1]));
+}
+
+TEST_F(CoinsTest, ACollectedCoinFadesAndAPlusOneRisesFromItBackToThePool) {
+    Play(ModeType::beginner, 4);
+    const std::int32_t cell = FreeCells().at(0);
+    draws = {55, cell};
+    PlayAfterClear(ModeType::beginner, 4);
+    platform::Input::InjectPointerDown(Screen(CellCentre(cell)));
+    engine_.Step(1.0 / 60.0);
+    IngameCoinPlus* plus = Label(0);
+    ASSERT_TRUE(plus->node()->ActiveSelf());
+    EXPECT_TRUE(plus->IsActing());
+    EXPECT_FALSE(Label(1)->node()->ActiveSelf());
+    EXPECT_EQ(plus->lblDesc->Text(), "+1");
+    const platform::Vector2 start = ScreenOfUi(plus->node());
+    EXPECT_LT(platform::Vector2::Distance(start, Screen(CellCentre(cell))), 1.0f) << "the label starts on the coin";
+    platform::Input::InjectPointerUp(Screen(CellCentre(cell)));
+
+    // A frame stalled for 0.75 s ends the rise and the fade: the label is free again, risen by
+    // its distance, and the coin's touch look has faded out.
+    engine_.Step(0.75);
+    engine_.Step(1.0 / 60.0);
+    EXPECT_FALSE(plus->IsActing());
+    EXPECT_NEAR(ScreenOfUi(plus->node()).y - start.y, IngameCoinPlus::MOVE_DISTANCE * platform::UiCamera::Scale(), 1.0f);
+    EXPECT_EQ(Coin(0)->State(), IngameCoin::StateType::Touch);
+    EXPECT_FALSE(Coin(0)->states[1]->ActiveSelf());
+    EXPECT_FALSE(Coin(0)->Touchable());
+    // The next coin takes the same label.
+    control->PutCoin(1, cell);
+    Tap(CellCentre(cell), 1.0 / 60.0);
+    EXPECT_TRUE(Label(0)->IsActing());
+    EXPECT_FALSE(Label(1)->IsActing());
+}
+
+TEST_F(CoinsTest, WithEveryLabelBusyACoinIsCreditedWithoutOne) {
+    UserStorage::SetCoin(0);
+    for (int i = 0; i < 4; ++i) control->OnClickCoin(Coin(static_cast<std::size_t>(i % 3)));
+    EXPECT_EQ(UserStorage::Coin(), 4);
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_TRUE(Label(j)->IsActing()) << j;
+}
+
+TEST_F(CoinsTest, LeavingTheScreenMidRiseTakesTheLabelBack) {
+    control->OnClickCoin(Coin(0));
+    engine_.Step(1.0 / 60.0);
+    ASSERT_TRUE(Label(0)->IsActing());
+    control->Clear();
+    EXPECT_FALSE(Label(0)->node()->ActiveSelf());
+    EXPECT_FALSE(Label(0)->IsActing());
+    // Three labels free again for the next board.
+    for (int i = 0; i < 3; ++i) control->OnClickCoin(Coin(0));
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_TRUE(Label(j)->IsActing()) << j;
 }
 
 TEST_F(CoinsTest, ClearHidesEveryCoinAndNoneCanBeTouched) {

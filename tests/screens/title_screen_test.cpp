@@ -12,6 +12,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/widget.h"
+#include "play/daily_puzzle_checker.h"
+#include "screens/daily_puzzle_button.h"
 #include "screens/popup_seams.h"
 #include "screens/reward_ad_button.h"
 #include "screens/scene_title.h"
@@ -314,13 +316,69 @@ TEST_F(TitleScreenTest, ButtonsReachTheirScreensAndPopups) {
         screen.Get<platform::ui::Button>(path)->Click();
         EXPECT_EQ(calls, std::vector<std::string>{call});
     }
-    // The daily puzzle's entry, only while today's run is open.
+    // The daily puzzle's entry, only while today's run is open; a click that reaches the
+    // button while the run is closed (a stale look) opens nothing either.
     for (bool open : {true, false}) {
         UserStorage::SetDailyPuzzleOpen(open);
         calls.clear();
-        screen.Get<platform::ui::Button>("Bottom/BtnDailyPuzzle")->Click();
-        EXPECT_EQ(calls, open ? std::vector<std::string>{"OpenPopup(dailyPuzzleEnter)"} : std::vector<std::string>{}) << open;
+        screen.Get<platform::ui::Button>("Bottom/BtnDailyPuzzle/On")->Click();
+        title->btnDailyPuzzle->OnClick_DailyPuzzle([] {});
+        EXPECT_EQ(calls, open ? std::vector<std::string>(2, "OpenPopup(dailyPuzzleEnter)") : std::vector<std::string>{})
+            << open;
     }
+}
+
+// The clock the daily schedule reads, moved by the test.
+class MovableClock final : public GameClock {
+public:
+    explicit MovableClock(platform::DateTime at) : at(at) {}
+    platform::DateTime Now() override { return at; }
+    platform::DateTime at;
+};
+
+TEST_F(TitleScreenTest, TheDailyButtonIsOffWithTheTimeLeftUntilTheNextRunOpens) {
+    auto clock = std::make_shared<MovableClock>(platform::DateTime(2024, 3, 16, 23, 59, 30));
+    Korvo::ScopedSeam<GameClock> clockGuard(clock);
+    UserStorage::SetAttendance(false);
+    UserStorage::SetDailyPuzzleOpen(false);
+    UserStorage::SetNextDailyPuzzleOpenDate(platform::DateTime(2024, 3, 17).ToString(UserStorage::SHORT_DATE_FORMAT));
+    services->clearedBeginner = 4;
+    auto* checker = Node::Create("Daily", root)->AddComponent<DailyPuzzleChecker>();
+    checker->Init();
+    title->Enter();
+    checker->TurnOn();
+    auto remain = [this] { return screen.Get<platform::ui::Label>("Bottom/BtnDailyPuzzle/Off/LblRemain")->Text(); };
+
+    Wait(0.2);
+    EXPECT_FALSE(Active("Bottom/BtnDailyPuzzle/On"));
+    EXPECT_TRUE(Active("Bottom/BtnDailyPuzzle/Off"));
+    EXPECT_EQ(remain(), "00:30");
+    // The time counts down as the schedule reports it, a long stalled frame included.
+    clock->at = platform::DateTime(2024, 3, 16, 23, 59, 50);
+    engine.Step(0.75);
+    EXPECT_EQ(remain(), "00:10");
+    calls.clear();
+    screen.Get<platform::ui::Button>("Bottom/BtnDailyPuzzle/On")->Click();
+    EXPECT_TRUE(calls.empty());
+
+    // Past midnight the run opens and the button turns on.
+    clock->at = platform::DateTime(2024, 3, 17, 0, 0, 1);
+    engine.Step(0.75);
+    EXPECT_TRUE(UserStorage::DailyPuzzleOpen());
+    EXPECT_TRUE(Active("Bottom/BtnDailyPuzzle/On"));
+    EXPECT_FALSE(Active("Bottom/BtnDailyPuzzle/Off"));
+    screen.Get<platform::ui::Button>("Bottom/BtnDailyPuzzle/On")->Click();
+    EXPECT_EQ(calls, std::vector<std::string>{"OpenPopup(dailyPuzzleEnter)"});
+    checker->TurnOff();
+    title->Exit();
+
+    // Shown again where the schedule does not run, the button reads the time from the store.
+    UserStorage::SetDailyPuzzleOpen(false);
+    clock->at = platform::DateTime(2024, 3, 17, 22, 58, 55);
+    Node* button = screen.Get<Node>("Bottom/BtnDailyPuzzle");
+    button->SetActive(false);
+    button->SetActive(true);
+    EXPECT_EQ(remain(), "01:01:05");
 }
 
 TEST(TitleScreenDefaults, TheQuietStandInOpensNothingAndNeverRaises) {
