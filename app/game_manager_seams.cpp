@@ -7,6 +7,7 @@
 #include "app/bank_seams.h"
 #include "app/catalog_seams.h"
 #include "app/clear_popup_services.h"
+#include "app/option_seams.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "platform/audio/audio.h"
@@ -360,9 +361,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallOffersSeams();
     InstallClearPopupSeams();
     InstallBankSeams();
+    InstallOptionSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallOptionSeams();
     UninstallBankSeams();
     UninstallClearPopupSeams();
     UninstallCatalogSeams();
