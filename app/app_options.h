@@ -13,6 +13,10 @@
 //                                      select-level, select-stage, game, daily) and draws it;
 //                                      pause: the game screen with the pause popup open; clear:
 //                                      the stage solved and its clear popup shown
+//   korvo_slide --offscreen out.png --screen language --language ja
+//                                      ... with the texts and fonts of that language code (as
+//                                      the language popup chooses it: a code without texts
+//                                      shows English; without --language the stored one)
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +44,8 @@ struct AppOptions {
     std::optional<Stage> stage;
     // --screen NAME (off-screen only): one of kScreenNames.
     std::optional<std::string> screen;
+    // --language CODE (with --screen): chosen once the title shows, as the language popup does.
+    std::optional<std::string> language;
 };
 
 // The names --screen takes, in screen order.
@@ -47,7 +53,8 @@ inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-
                                                "pause", "clear",  "daily",        "player-select",
                                                "lock-info", "bank", "attendance", "player-reward",
                                                "daily-gift", "shop", "theme-purchase", "star-wheel",
-                                               "star-wheel-rest", "reward"};
+                                               "star-wheel-rest", "reward", "options", "language",
+                                               "review"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

@@ -17,6 +17,7 @@
 #include "play/block_movement.h"
 #include "play/game_controller.h"
 #include "play/global_data.h"
+#include "play/engine_settings.h"
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
@@ -32,6 +33,7 @@
 #include "screens/popup_seams.h"
 #include "screens/screens_seams.h"
 #include "screens/scene_changer.h"
+#include "screens/scene_option.h"
 #include "screens/scene_title.h"
 #include "screens/screens_seams.h"
 #include "screens/tutorials.h"
@@ -48,8 +50,10 @@ using Korvo::SceneType;
 SceneType ScreenOf(const std::string& name) {
     if (name == "title" || name == "player-select" || name == "lock-info" || name == "bank" ||
         name == "attendance" || name == "player-reward" || name == "daily-gift" || name == "shop" ||
-        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward")
+        name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
+        name == "review")
         return SceneType::title;
+    if (name == "options" || name == "language") return SceneType::Option;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear") return SceneType::Game;
@@ -256,6 +260,19 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (language_) {
+        UserStorage::SetLanguage(*language_);
+        G::SetupFonts(*language_);
+        Step(stepFrame);
+    }
+    if (screen_ == "review") {
+        LobbyParts& lobby = CurrentLobby();
+        for (int i = 0; i < 8 && lobby.popupControl->GetTopPopupType() != Korvo::PopupType::none; ++i)
+            lobby.popupControl->Close(lobby.popupControl->GetTopPopupType(), false);
+        lobby.popupControl->Open(Korvo::PopupType::Review, {});
+        while (!Opened(lobby, Korvo::PopupType::Review)) Step(stepFrame);
+        return;
+    }
     if (screen_ == "star-wheel" || screen_ == "star-wheel-rest") return ShowStarWheel(stepFrame);
     if (screen_ == "player-select" || screen_ == "lock-info") {
         ShowCharacterPopup(stepFrame);
@@ -309,6 +326,12 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
             break;
     }
     stepUntil(target, screen_.c_str());
+    if (screen_ == "language") {
+        auto* option = static_cast<SceneOption*>(lobby.Screen(SceneType::Option));
+        Tap(*option->btnLanguage, stepFrame);
+        while (!Opened(lobby, Korvo::PopupType::language)) Step(stepFrame);
+        return;
+    }
     if (screen_ != "pause" && screen_ != "clear") return;
 
     // The first stages' entry popups close by themselves (stepUntil waited for them); the
