@@ -111,12 +111,14 @@ TEST_F(OptionsScreenTest, EnteringWritesNothingAndEachSwitchStoresItsSettingAtOn
     screen.Get<ui::Button>("Settings/Taptic")->Click();
     EXPECT_FALSE(UserStorage::Taptic());
 
-    // The next visit shows what is stored.
+    // The next visit shows what is stored now (here each the opposite of what its switch shows).
+    UserStorage::SetBgm(true);
     UserStorage::SetSFX(false);
+    UserStorage::SetTaptic(true);
     option->Enter();
-    EXPECT_FALSE(option->toggleBgm->On());
+    EXPECT_TRUE(option->toggleBgm->On());
     EXPECT_FALSE(option->toggleSfx->On());
-    EXPECT_FALSE(option->toggleTaptic->On());
+    EXPECT_TRUE(option->toggleTaptic->On());
 }
 
 TEST_F(OptionsScreenTest, OnlyOneSignInButtonShowsAndTheResultsFlipThem) {
