@@ -1,6 +1,6 @@
 // Every text of every language table, and every language's name on the language popup, has a
-// glyph in the font that draws it, so nothing shows as boxes; a missing CJK font falls back
-// to DejaVu with a warning.
+// glyph in the font that draws it, so nothing shows as boxes; every offered language has its
+// table; a missing CJK font falls back to DejaVu with a warning.
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
@@ -119,6 +119,7 @@ TEST_F(LanguageFontsTest, EveryLanguageNameOfThePopupDrawsInItsFont) {
             SCOPED_TRACE(code);
             EXPECT_EQ(font, G::GetLanguageFonts(code).normal) << "its own language's font";
             EXPECT_EQ(Missing(font, label["text"].get<std::string>()), "");
+            EXPECT_TRUE(fs::exists(kAssets / "text" / (code + ".txt"))) << "an offered language has its texts";
             ++names;
         }
     }
