@@ -34,6 +34,13 @@
 #include "puzzle/table_puzzle.h"
 #include "screens/panel_placeholder.h"
 #include "screens/scene_option.h"
+#include "screens/panel_language.h"
+#include "screens/level_mark.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widget.h"
+#include "platform/ui/localization.h"
+#include "play/engine_settings.h"
 #include "screens/popup_base.h"
 #include "screens/popup_catalog.h"
 #include "screens/popup_control.h"
@@ -231,6 +238,43 @@ TEST_F(LobbyTest, ThePlayScreensShowTheirBoardsAndGoBack) {
     ASSERT_TRUE(Reach(SceneType::Option));
     static_cast<SceneOption*>(lobby.Screen(SceneType::Option))->OnClick_Prev();
     EXPECT_TRUE(Reach(SceneType::title));
+}
+
+TEST_F(LobbyTest, ALanguageChosenThroughTheLanguagePopupReachesTheShownTextsAndTheFonts) {
+    ASSERT_TRUE(LoadAndReach(SceneType::title));
+    LobbyParts& lobby = CurrentLobby();
+    ASSERT_TRUE(platform::ui::Localization::HasLanguage("de"));
+    platform::ui::Label* mode = lobby.sceneTitle->playButton->levelMark->GetComponent<LevelMark>()->lblMode.Get();
+    ASSERT_NE(mode, nullptr);
+    const std::string english = mode->Text();
+    UserStorage::SetLanguage("en");
+
+    lobby.sceneChanger->ChangeTo(SceneType::Option);
+    ASSERT_TRUE(Reach(SceneType::Option));
+    auto* option = static_cast<SceneOption*>(lobby.Screen(SceneType::Option));
+    option->btnLanguage->Click();
+    auto* popup = dynamic_cast<PanelLanguage*>(lobby.popupControl->GetOpeningPopup(PopupType::language));
+    ASSERT_NE(popup, nullptr);
+    popup->btnLanguageList[1]->btnLanguage->Click();  // Deutsch
+    EXPECT_EQ(UserStorage::Language(), "de");
+    EXPECT_EQ(platform::ui::Fonts::Resolve("Header"), G::GetLanguageFonts("de").header);
+    auto* title = option->uiRoot->FindChild("Top")->FindChild("LblTitle")->GetComponent<platform::ui::Label>();
+    EXPECT_EQ(title->Text(), platform::ui::Localization::Get("@UI_SCREEN_OPTION"));
+    EXPECT_NE(title->Text(), "Options");
+
+    // A text a screen built from localized parts follows as well, even while it is shown.
+    popup->btnClose->Click();
+    option->OnClick_Prev();
+    ASSERT_TRUE(Reach(SceneType::title));
+    const std::string german = mode->Text();
+    EXPECT_NE(german, english);
+    popup = nullptr;
+    UserStorage::SetLanguage("ja");
+    G::SetupFonts("ja");
+    EXPECT_NE(mode->Text(), german);
+    EXPECT_NE(mode->Text(), english);
+    EXPECT_EQ(platform::ui::Fonts::Resolve("Normal"), "Fonts/Local/Font_Normal_ja");
+    UserStorage::SetLanguage("en");
 }
 
 TEST_F(LobbyTest, AFrameDrawsWithoutMissingArt) {
