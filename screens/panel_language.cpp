@@ -30,6 +30,11 @@ void PanelLanguage::Init(Korvo::PopupType type) {
     UpdateSelectMark();
 }
 
+void PanelLanguage::Open(std::function<void()> onFinishOpening, std::function<void()> onClose) {
+    PopupBase::Open(std::move(onFinishOpening), std::move(onClose));
+    UpdateSelectMark();
+}
+
 void PanelLanguage::OnClick_Language(const std::string& code) {
     UserStorage::SetLanguage(code);
     G::SetupFonts(code);

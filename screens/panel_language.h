@@ -37,6 +37,9 @@ public:
     platform::Handle<platform::Node> selectMark;
 
     void Init(Korvo::PopupType type) override;
+    // The base opening, then the mark follows the stored language (it may have been stored
+    // since the set-up, by the start-up or a restored copy).
+    void Open(std::function<void()> onFinishOpening, std::function<void()> onClose) override;
     void OnClick_Language(const std::string& code);
     // The mark under the first button whose code is the stored language (exact comparison);
     // without one the mark stays where it is (hidden until first placed).

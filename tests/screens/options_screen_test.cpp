@@ -183,9 +183,9 @@ TEST_F(OptionsScreenTest, EveryOfferedLanguageIsStoredWithItsFontsAndTheShownTex
 }
 
 TEST_F(OptionsScreenTest, ACodeWithoutTextsStoresEnglishWhileTheFontsFollowTheCode) {
+    UserStorage::SetLanguage("de");  // stored after the popup's set-up
     PanelLanguage* popup = OpenLanguagePopup();
     ASSERT_NE(popup, nullptr);
-    popup->OnClick_Language("de");
     platform::Node* deButton = popup->btnLanguageList[1]->node();
     EXPECT_EQ(popup->selectMark->Parent(), deButton);
 
