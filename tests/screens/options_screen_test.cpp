@@ -100,7 +100,9 @@ protected:
 };
 
 TEST_F(OptionsScreenTest, EnteringWritesNothingAndEachSwitchStoresItsSettingAtOnce) {
+    events.Clear();
     option->Enter();
+    EXPECT_EQ(events.entries, (std::vector<std::string>{"ChangeScene(4)"}));
     EXPECT_TRUE(option->toggleBgm->On() && option->toggleSfx->On() && option->toggleTaptic->On()) << "the defaults";
     for (const char* key : {"User.Bgm", "User.SFX", "Taptic"}) EXPECT_FALSE(EncryptedPlayerPrefs::HasKey(key)) << key;
     EXPECT_TRUE(audio->volumes.empty());
