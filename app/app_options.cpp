@@ -17,7 +17,7 @@ long long ParseCount(std::string_view text, const char* what) {
 }  // namespace
 
 const char* AppUsage() {
-    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png [--screen NAME] [--stage MODE:ID]]\n"
+    return "usage: korvo_slide [--frames N] [--size WxH] [--offscreen FILE.png [--screen NAME] [--stage MODE:ID] [--language CODE]]\n"
            "  --frames N        quit after N frames (off-screen: render N frames, default 30)\n"
            "  --size WxH        window or picture size in pixels (portrait 450x800 by default)\n"
            "  --offscreen FILE  draw without a window and write the last frame to FILE as PNG\n"
@@ -29,7 +29,10 @@ const char* AppUsage() {
            "                    cloud-save or cloud-load (its confirmations), title-daily-off,\n"
            "                    coin-plus (game, pause, clear and\n"
            "                    select-stage take --stage; theme-purchase a theme or hard pack as\n"
-           "                    --stage MODE:1, rome by default)\n";
+           "                    --stage MODE:1, rome by default), options, language (its popup over\n"
+           "                    the options) or review\n"
+           "  --language CODE   with --screen: in that language (en, de, fr, es, pt, ru, ja, ko, zh-cn,\n"
+           "                    zh-tw)\n";
 }
 
 AppOptions ParseAppOptions(int argc, char** argv) {
@@ -63,6 +66,11 @@ AppOptions ParseAppOptions(int argc, char** argv) {
             const long long id = ParseCount(v.substr(colon + 1), "--stage");
             if (id > 1000000) throw UsageError("--stage: no stage has the id " + std::to_string(id));
             o.stage = AppOptions::Stage{std::string(v.substr(0, colon)), static_cast<std::int32_t>(id)};
+        } else if (a == "--language") {
+            const std::string_view v = value("--language");
+            const bool plain = !v.empty() && v.size() <= 16 && v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-") == std::string_view::npos;
+            if (!plain) throw UsageError("--language needs a language code such as de or zh-cn");
+            o.language = std::string(v);
         } else if (a == "--screen") {
             const std::string_view v = value("--screen");
             bool known = false;
@@ -77,6 +85,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     }
     if (o.stage && !o.offscreenFile) throw UsageError("--stage draws off-screen: give --offscreen FILE.png too");
     if (o.screen && !o.offscreenFile) throw UsageError("--screen draws off-screen: give --offscreen FILE.png too");
+    if (o.language && !o.screen) throw UsageError("--language goes with --screen NAME");
     if (o.screen && o.stage && *o.screen != "game" && *o.screen != "pause" && *o.screen != "clear" &&
         *o.screen != "select-stage")
         throw UsageError("--stage goes with --screen game, pause, clear or select-stage, not " + *o.screen);

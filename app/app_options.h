@@ -16,6 +16,10 @@
 //                                      title-daily-off: the title with today's daily run over;
 //                                      coin-plus: the game screen with a coin just collected
 //                                      (--frames 12 catches its "+1" part-way up)
+//   korvo_slide --offscreen out.png --screen language --language ja
+//                                      ... with the texts and fonts of that language code (as
+//                                      the language popup chooses it: a code without texts
+//                                      shows English; without --language the stored one)
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -43,6 +47,8 @@ struct AppOptions {
     std::optional<Stage> stage;
     // --screen NAME (off-screen only): one of kScreenNames.
     std::optional<std::string> screen;
+    // --language CODE (with --screen): chosen once the title shows, as the language popup does.
+    std::optional<std::string> language;
 };
 
 // The names --screen takes, in screen order.
@@ -51,7 +57,8 @@ inline constexpr const char* kScreenNames[] = {"title", "select-level", "select-
                                                "lock-info", "bank", "attendance", "player-reward",
                                                "daily-gift", "shop", "theme-purchase", "star-wheel",
                                                "star-wheel-rest", "reward", "cloud", "cloud-save", "cloud-load",
-                                               "reminder", "reminder-question", "title-daily-off", "coin-plus"};
+                                               "reminder", "reminder-question", "title-daily-off", "coin-plus",
+                                               "options", "language", "review"};
 
 // Raises UsageError on a bad command line.
 AppOptions ParseAppOptions(int argc, char** argv);

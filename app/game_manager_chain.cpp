@@ -15,7 +15,7 @@
 #include "rewards/panel_levelup.h"
 #include "rewards/player_get_checker.h"
 #include "services/notification_control.h"
-#include "services/review_control.h"
+#include "screens/review_control.h"
 #include "storage/user_storage.h"
 
 using Korvo::GameClearResult;

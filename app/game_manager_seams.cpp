@@ -8,6 +8,7 @@
 #include "app/catalog_seams.h"
 #include "app/cloud_save_seams.h"
 #include "app/clear_popup_services.h"
+#include "app/option_seams.h"
 #include "app/game_manager.h"
 #include "app/player_select_seams.h"
 #include "app/request_seams.h"
@@ -368,9 +369,11 @@ void InstallGameManagerSeams(GameManager& gm) {
     InstallCloudSaveSeams();
     InstallReminderSeams();
     InstallRequestSeams();
+    InstallOptionSeams();
 }
 
 void UninstallGameManagerSeams() {
+    UninstallOptionSeams();
     UninstallRequestSeams();
     UninstallReminderSeams();
     UninstallCloudSaveSeams();

@@ -8,7 +8,6 @@
 #include "app/board_frame.h"
 #include "app/game_manager.h"
 #include "app/game_manager_seams.h"
-#include "app/scene_placeholder.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/node.h"
 #include "platform/engine/scene_manager.h"
@@ -43,10 +42,12 @@
 #include "rewards/player_infos.h"
 #include "screens/cloud_save_popups.h"
 #include "screens/level_mark.h"
+#include "screens/review_control.h"
 #include "services/sound_trigger_play.h"
-#include "services/review_control.h"
 #include "puzzle/table_stage.h"
 #include "screens/panel_clear.h"
+#include "screens/panel_language.h"
+#include "screens/panel_review.h"
 #include "screens/panel_clear_daily_puzzle.h"
 #include "screens/play_popups.h"
 #include "screens/popup_catalog.h"
@@ -56,6 +57,7 @@
 #include "screens/scene_select_level.h"
 #include "screens/scene_select_stage.h"
 #include "screens/scene_title.h"
+#include "screens/scene_option.h"
 #include "screens/screens_seams.h"
 #include "screens/tutorials.h"
 #include "services/ads_play_control.h"
@@ -94,6 +96,8 @@ void RegisterPopupBuilders() {
     RegisterOfferPopups();  // the shop, the mode unlock and its confirmation
     RegisterStarRewardPopup();
     RegisterCloudSavePopups();  // the cloud save choice and its confirmations
+    RegisterLanguagePopup();  // the options screen's language choice
+    RegisterReviewPopup();
 }
 
 // A play screen: its layout under the screens node, its SceneBase on a world node "Scene..."
@@ -163,8 +167,7 @@ LobbyParts BuildLobby() {
     p.gameLevelMark = BindLevelMark(game.Get<Node>("Top/LevelMark"));
     BindInGameRewardAdButton(game.Get<Node>("InGameReward"))->Init();
     PlayScreenBinding::BindModeRows(*modes, game);
-    ScenePlaceholder* option =
-        BuildPlaceholderScreen(screensNode, SceneType::Option, "@UI_SCREEN_OPTION", SceneType::title);
+    SceneOption* option = BindOptionScreen(LayoutLibrary::Packaged().Instantiate("screen_option", screensNode));
     const LayoutInstance daily = BuildPlayScreen("screen_daily_puzzle", "SceneDailyPuzzle", screensNode, scenesNode,
                                                  p.sceneDailyPuzzle, p.dailyPuzzleController, p.dailyBoardFrame);
     PlayScreenBinding::BindDailyScreen(*p.dailyPuzzleController, daily);

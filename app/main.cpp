@@ -48,6 +48,7 @@ int RunOffscreen(const korvo_app::AppOptions& o) {
     std::unique_ptr<korvo_app::ScreenShot> screenShot;
     if (o.screen) {
         screenShot = std::make_unique<korvo_app::ScreenShot>(*o.screen, mode, stage);
+        if (o.language) screenShot->SetLanguage(*o.language);
         screenShot->Show(step);
     } else if (o.stage) {
         stageShot = std::make_unique<korvo_app::StageShot>(mode, stage);

@@ -17,6 +17,7 @@
 #include "play/block_movement.h"
 #include "play/game_controller.h"
 #include "play/global_data.h"
+#include "play/engine_settings.h"
 #include "play/play_state.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/table_puzzle.h"
@@ -36,6 +37,7 @@
 #include "screens/popup_seams.h"
 #include "screens/screens_seams.h"
 #include "screens/scene_changer.h"
+#include "screens/scene_option.h"
 #include "screens/scene_title.h"
 #include "screens/screens_seams.h"
 #include "screens/tutorials.h"
@@ -56,8 +58,9 @@ SceneType ScreenOf(const std::string& name) {
         name == "theme-purchase" || name == "star-wheel" || name == "star-wheel-rest" || name == "reward" ||
         name == "cloud" || name == "cloud-save" || name == "cloud-load" ||
         name == "reminder" || name == "reminder-question" ||
-        name == "title-daily-off")
+        name == "title-daily-off" || name == "review")
         return SceneType::title;
+    if (name == "options" || name == "language") return SceneType::Option;
     if (name == "select-level") return SceneType::SelectLevel;
     if (name == "select-stage") return SceneType::SelectStage;
     if (name == "game" || name == "pause" || name == "clear" || name == "coin-plus") return SceneType::Game;
@@ -284,6 +287,19 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
                                  std::to_string(kMaxFrames) + " frames");
     };
     stepUntil(SceneType::title, "title");
+    if (language_) {
+        UserStorage::SetLanguage(*language_);
+        G::SetupFonts(*language_);
+        Step(stepFrame);
+    }
+    if (screen_ == "review") {
+        LobbyParts& lobby = CurrentLobby();
+        for (int i = 0; i < 8 && lobby.popupControl->GetTopPopupType() != Korvo::PopupType::none; ++i)
+            lobby.popupControl->Close(lobby.popupControl->GetTopPopupType(), false);
+        lobby.popupControl->Open(Korvo::PopupType::Review, {});
+        while (!Opened(lobby, Korvo::PopupType::Review)) Step(stepFrame);
+        return;
+    }
     if (screen_ == "star-wheel" || screen_ == "star-wheel-rest") return ShowStarWheel(stepFrame);
     if (screen_ == "player-select" || screen_ == "lock-info") {
         ShowCharacterPopup(stepFrame);
@@ -368,6 +384,12 @@ void ScreenShot::Show(const std::function<void()>& stepFrame) {
         IngameCoinControl* coins = lobby.gameManager->coinControl.Get();
         coins->PutCoin(0, 0);
         coins->coins.at(0)->OnTouchStart();
+        return;
+    }
+    if (screen_ == "language") {
+        auto* option = static_cast<SceneOption*>(lobby.Screen(SceneType::Option));
+        Tap(*option->btnLanguage, stepFrame);
+        while (!Opened(lobby, Korvo::PopupType::language)) Step(stepFrame);
         return;
     }
     if (screen_ != "pause" && screen_ != "clear") return;

@@ -9,7 +9,10 @@
 // sale for coins (lock-info). The bank and attendance shots open that popup over the title (the
 // bank part-way through a period, the attendance on its third day).
 // The star-wheel shots open the star wheel over the title: spinning (star-wheel), or stopped
-// under its prize (star-wheel-rest).
+// under its prize (star-wheel-rest). The options shot switches to the options screen, the
+// language shot opens the language popup over it from its button, the review shot opens the
+// review popup over the title. With SetLanguage the shot chooses that language once the title
+// shows, as the language popup does, so the shown texts switch as they would for a player.
 //
 //   korvo_app::ScreenShot shot("game", Korvo::ModeType::paris, 3);
 //   shot.Show([] { clock->Advance(1.0 / 60.0); Engine::RunFrame(); });   // steps frames
@@ -18,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "shared/korvo_enums.h"
 
@@ -45,6 +50,8 @@ public:
     // Loads the main scene and steps frames until the screen is current and its switch is
     // over. Raises std::runtime_error when it does not get there within kMaxFrames frames.
     void Show(const std::function<void()>& stepFrame);
+    // The language code to choose before the screen is reached.
+    void SetLanguage(std::string code) { language_ = std::move(code); }
     // The number of frames Show stepped.
     int FramesStepped() const { return frames_; }
 
@@ -64,6 +71,7 @@ private:
     void ShowStarWheel(const std::function<void()>& stepFrame);
 
     std::string screen_;
+    std::optional<std::string> language_;
     Korvo::ModeType mode_;
     std::int32_t stage_;
     int frames_ = 0;

@@ -186,9 +186,11 @@ void G::OnLogMessageReceived(const std::string& condition, const std::string& st
 
 G::Fonts G::GetLanguageFonts(std::string_view language) {
     std::string_view suffix = "latin";
-    if (language == "ko")
-        suffix = "ko";
-    else if (language == "zh-cn" || language == "zh-tw" || language == "vi" || language == "ru")
+    // Simplified and traditional Chinese draw with their own regional glyph forms, so each has
+    // its own pair; Vietnamese and Russian share the "no" pair.
+    if (language == "ko" || language == "zh-cn" || language == "zh-tw")
+        suffix = language;
+    else if (language == "vi" || language == "ru")
         suffix = "no";
     else if (language == "ja")
         suffix = "ja";

@@ -61,7 +61,8 @@ public:
         std::string normal;
         bool operator==(const Fonts&) const = default;
     };
-    // The header and normal font of a language code (compared exactly: "zh-TW" is latin).
+    // The header and normal font of a language code (compared exactly: "zh-TW" is latin):
+    // "Fonts/Local/Font_{Header,Normal}_" + ko, zh-cn, zh-tw, ja, th, no (vi, ru) or latin.
     static Fonts GetLanguageFonts(std::string_view language);
     // Points the two reference fonts (Header, Normal) at the language's fonts.
     static void SetupFonts(const std::string& language);

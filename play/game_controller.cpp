@@ -120,7 +120,8 @@ void GameController::SetTutorial() {
 void GameController::SetUI() {
     GameControllerBase::SetUI();
     const ModeType mode = Mode();
-    if (auto* l = lblLevel.Get()) l->SetText(StageGameManager::Current()->GetModeName(mode));
+    if (auto* l = lblLevel.Get())
+        l->SetLocalizedText([mode] { return StageGameManager::Current()->GetModeName(mode); });
     if (auto* l = lblStage.Get()) l->SetText(std::to_string(TablePuzzle::instance()->GetStageNumber(mode, curStageID)));
     StageLevelMark::Current()->Set();
     SetNextStageButton();

@@ -161,7 +161,8 @@ PopupBase* BuildPanelAttendance(platform::Node* parent, const PopupCatalogEntry&
             Show(n->FindChild("IconHint"), hint);
             Show(n->FindChild("IconCoin"), !hint);
             if (platform::Node* l = n->FindChild("LblDay"))
-                l->GetComponent<ui::Label>()->SetText(ui::Localization::Format("@UI_ATTENDANCE_DAY", i + 1));
+                l->GetComponent<ui::Label>()->SetLocalizedText(
+                    [day = i + 1] { return ui::Localization::Format("@UI_ATTENDANCE_DAY", day); });
             if (platform::Node* l = n->FindChild("LblCount"))
                 l->GetComponent<ui::Label>()->SetText(platform::Format("x{0:N0}", day.rewardCount));
         }

@@ -78,7 +78,8 @@ void PanelBank::Open(std::function<void()> onFinishOpening, std::function<void()
     PopupBase::Open(std::move(onFinishOpening), std::move(onClose));
     closeMode = CloseMode::act;
     adOffered_ = false;
-    if (ui::Label* l = lblRewardCondition.Get()) l->SetText(ui::Localization::Format("VK_UI_0172", kTarget));
+    if (ui::Label* l = lblRewardCondition.Get())
+        l->SetLocalizedText([] { return ui::Localization::Format("VK_UI_0172", kTarget); });
     if (btnAdReward.Get()) btnAdReward->node()->SetActive(false);
     Show(rewardActBG, false);
     Show(backDrop, true);

@@ -33,7 +33,7 @@ void PanelLevelup::Set(Korvo::ModeType level) {
     const int index = Korvo::ToInt(level);
     const bool known = index >= 0 && static_cast<std::size_t>(index) < levelNames.size();
     if (ui::Label* l = lblDesc.Get())
-        l->SetText(known ? ui::Localization::Get(levelNames[static_cast<std::size_t>(index)]) : std::string());
+        known ? l->SetKey(levelNames[static_cast<std::size_t>(index)]) : l->SetText(std::string());
     for (std::size_t i = 0; i < levelImages.size(); ++i)
         if (platform::Node* n = levelImages[i].Get()) n->SetActive(known && i == static_cast<std::size_t>(index));
 }

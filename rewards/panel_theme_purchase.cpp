@@ -89,7 +89,8 @@ void PanelThemePurchase::Set(ModeType mode) {
     stageType = mode;
     auto services = PopupServices::Current();
     if (ui::Sprite* s = imgTheme.Get()) s->SetSpriteName(services->GetSpriteName_Plate(mode));
-    if (ui::Label* l = lblThemeName.Get()) l->SetText(services->GetModeName(mode));
+    if (ui::Label* l = lblThemeName.Get())
+        l->SetLocalizedText([mode] { return PopupServices::Current()->GetModeName(mode); });
     if (ui::Label* l = lblStageCount.Get()) l->SetText(std::to_string(services->GetPuzzleCount(mode)));
     SetMode(mode);
     SetMarks(mode);
@@ -118,7 +119,8 @@ void PanelThemePurchase::SetCondition(ModeType mode) {
     const std::int32_t coins = UserStorage::Coin();
     const std::int32_t price = Price(mode);
     if (ui::Label* l = lblConditionState.Get()) l->SetText(platform::Format("({0} / {1})", coins, price));
-    if (ui::Label* l = lblCondition.Get()) l->SetText(platform::Format(ui::Localization::Get("VK_UI_0069"), price));
+    if (ui::Label* l = lblCondition.Get())
+        l->SetLocalizedText([price] { return platform::Format(ui::Localization::Get("VK_UI_0069"), price); });
     if (ui::ProgressBar* bar = conditionBar.Get()) {
         bar->SetValue(GaugeValue(coins, price));
         bar->SetForegroundColor(bar->Value() >= 1.0f ? GAUGE_COLOR_FULL : GAUGE_COLOR_NORMAL);
@@ -204,9 +206,10 @@ void PanelModePurchaseConfirm::Init(PopupType type) {
 void PanelModePurchaseConfirm::Set(ModeType mode) {
     auto services = PopupServices::Current();
     if (ui::Label* l = lblTitle.Get())
-        l->SetText(ui::Localization::Get(Korvo::EnumUtil::IsTheme(mode) ? TITLE_THEME : TITLE_HARD));
+        l->SetKey(Korvo::EnumUtil::IsTheme(mode) ? TITLE_THEME : TITLE_HARD);
     if (ui::Sprite* s = imgTheme.Get()) s->SetSpriteName(services->GetSpriteName_Plate(mode));
-    if (ui::Label* l = lblCondition.Get()) l->SetText(services->GetModeName(mode));
+    if (ui::Label* l = lblCondition.Get())
+        l->SetLocalizedText([mode] { return PopupServices::Current()->GetModeName(mode); });
 }
 
 // --- building ---

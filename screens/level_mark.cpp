@@ -26,7 +26,8 @@ void LevelMark::Set() {
         shown->node()->SetActive(true);
         shown->SetSpriteName(name);
     }
-    if (platform::ui::Label* l = lblMode.Get()) l->SetText(services->GetModeName(mode));
+    if (platform::ui::Label* l = lblMode.Get())
+        l->SetLocalizedText([mode] { return PopupServices::Current()->GetModeName(mode); });
 }
 
 namespace {

@@ -61,7 +61,8 @@ void ModeSelectButtonBase::Set(std::int32_t clearedStageNum, std::int32_t stageN
     RefreshNew();
     auto services = PopupServices::Current();
     if (platform::ui::Sprite* s = imgPlate.Get()) s->SetSpriteName(services->GetSpriteName_Plate(stageType));
-    if (platform::ui::Label* l = lblName.Get()) l->SetText(services->GetModeName(stageType));
+    if (platform::ui::Label* l = lblName.Get())
+        l->SetLocalizedText([mode = stageType] { return PopupServices::Current()->GetModeName(mode); });
 }
 
 bool ModeSelectButtonBase::IsNew() { return !UserStorage::IsOldModes(stageType); }

@@ -141,14 +141,17 @@ void PanelClearBase::SetCommon(std::int32_t totalMove, GameClearResult clearResu
     resultString_4 = ui::Localization::Get(ClearResultKey(GameClearResult::perfect));
     if (ui::Label* l = lblResult.Get()) {
         switch (result) {
-            case GameClearResult::good: l->SetText(resultString_1); break;
-            case GameClearResult::great: l->SetText(resultString_2); break;
-            case GameClearResult::wonderful: l->SetText(resultString_3); break;
-            case GameClearResult::perfect: l->SetText(resultString_4); break;
+            case GameClearResult::good:
+            case GameClearResult::great:
+            case GameClearResult::wonderful:
+            case GameClearResult::perfect: l->SetKey(ClearResultKey(result)); break;
             default: l->SetText({}); break;
         }
     }
-    if (ui::Label* l = lblMove.Get()) l->SetText(platform::Format("{0}: {1}", moveString, totalMove));
+    if (ui::Label* l = lblMove.Get())
+        l->SetLocalizedText([moves = totalMove] {
+            return platform::Format("{0}: {1}", ui::Localization::Get(kClearMovesKey), moves);
+        });
 
     SetRewardAndBuyablePlayerButton();
 

@@ -56,7 +56,8 @@ void PanelLockLevelInfo::Set(ModeType level) {
         if (platform::Node* n = levelImages[static_cast<std::size_t>(index)].Get()) n->SetActive(true);
     const std::int32_t need = PopupServices::Current()->GetNeededStarCountForLevelOpen(level);
     const std::int32_t stars = UserStorage::TotalStar();
-    if (ui::Label* l = lblCondition.Get()) l->SetText(ui::Localization::Format("VK_UI_0030", need));
+    if (ui::Label* l = lblCondition.Get())
+        l->SetLocalizedText([need] { return ui::Localization::Format("VK_UI_0030", need); });
     if (ui::Label* l = lblConditionState.Get()) l->SetText(platform::Format("({0} / {1})", stars, need));
     // A level that needs no stars is as good as open: a full bar rather than a division by zero.
     const float fill = need > 0 ? static_cast<float>(stars) / static_cast<float>(need) : 1.0f;

@@ -12,8 +12,8 @@
 #include "screens/popup_catalog.h"
 #include "screens/popup_layout.h"
 #include "screens/screens_seams.h"
+#include "screens/setting_toggles.h"
 #include "screens/shared_controls.h"
-#include "storage/user_storage.h"
 
 using Korvo::GameEventType;
 using Korvo::PopupType;
@@ -26,16 +26,6 @@ void Bind(ui::Button* button, std::function<void()> action, const platform::Obje
     if (button) button->SetOnClick(std::move(action), owner);
 }
 
-// A switch of the layout: its button presses the toggle; "On" and "Off" are its two looks.
-CustomToggle* BindToggle(const platform::layout::LayoutInstance& layout, const std::string& path) {
-    auto* button = layout.Get<ui::Button>(path);
-    auto* toggle = button->node()->AddComponent<CustomToggle>();
-    toggle->imgOn = layout.Get<platform::Node>(path + "/On");
-    toggle->imgOff = layout.Get<platform::Node>(path + "/Off");
-    button->SetOnClick([toggle] { toggle->OnClick(); }, toggle);
-    return toggle;
-}
-
 }  // namespace
 
 void PanelPauseBase::Init(PopupType type) {
@@ -43,18 +33,18 @@ void PanelPauseBase::Init(PopupType type) {
     Bind(btnExit.Get(), [this] { OnClick_Exit(); }, this);
     Bind(btnReplay.Get(), [this] { OnClick_Replay(); }, this);
     Bind(btnResume.Get(), [this] { OnClick_Resume(); }, this);
-    if (CustomToggle* t = toggleBgm.Get()) t->onClick = [](bool on) { UserStorage::SetBgm(on); };
-    if (CustomToggle* t = toggleSfx.Get()) t->onClick = [](bool on) { UserStorage::SetSFX(on); };
-    if (CustomToggle* t = toggleTaptic.Get()) t->onClick = [](bool on) { UserStorage::SetTaptic(on); };
-    if (CustomToggle* t = toggleAutomaticHint.Get()) t->onClick = [](bool on) { UserStorage::SetAutomaticHint(on); };
+    BindStoredSetting(toggleBgm.Get(), StoredSetting::Bgm);
+    BindStoredSetting(toggleSfx.Get(), StoredSetting::Sfx);
+    BindStoredSetting(toggleTaptic.Get(), StoredSetting::Taptic);
+    BindStoredSetting(toggleAutomaticHint.Get(), StoredSetting::AutomaticHint);
 }
 
 void PanelPauseBase::Open(std::function<void()> finish, std::function<void()> close) {
     PopupBase::Open(std::move(finish), std::move(close));
-    if (CustomToggle* t = toggleBgm.Get()) t->SetOn(UserStorage::Bgm());
-    if (CustomToggle* t = toggleSfx.Get()) t->SetOn(UserStorage::SFX());
-    if (CustomToggle* t = toggleTaptic.Get()) t->SetOn(UserStorage::Taptic());
-    if (CustomToggle* t = toggleAutomaticHint.Get()) t->SetOn(UserStorage::AutomaticHint());
+    ShowStoredSetting(toggleBgm.Get(), StoredSetting::Bgm);
+    ShowStoredSetting(toggleSfx.Get(), StoredSetting::Sfx);
+    ShowStoredSetting(toggleTaptic.Get(), StoredSetting::Taptic);
+    ShowStoredSetting(toggleAutomaticHint.Get(), StoredSetting::AutomaticHint);
     EventBus::Dispatch(GameEventType::OpenPause);
 }
 
@@ -93,10 +83,10 @@ PopupBase* BuildPanelPause(platform::Node* parent, const PopupCatalogEntry& entr
     popup->btnExit = layout.Get<ui::Button>("Frame/BtnExit");
     popup->btnReplay = layout.Get<ui::Button>("Frame/BtnReplay");
     popup->btnResume = layout.Get<ui::Button>("Frame/BtnResume");
-    popup->toggleBgm = BindToggle(layout, "Frame/Toggles/Bgm");
-    popup->toggleSfx = BindToggle(layout, "Frame/Toggles/Sfx");
-    popup->toggleTaptic = BindToggle(layout, "Frame/Toggles/Taptic");
-    popup->toggleAutomaticHint = BindToggle(layout, "Frame/Toggles/AutomaticHint");
+    popup->toggleBgm = BindLayoutToggle(layout, "Frame/Toggles/Bgm");
+    popup->toggleSfx = BindLayoutToggle(layout, "Frame/Toggles/Sfx");
+    popup->toggleTaptic = BindLayoutToggle(layout, "Frame/Toggles/Taptic");
+    popup->toggleAutomaticHint = BindLayoutToggle(layout, "Frame/Toggles/AutomaticHint");
     return popup;
 }
 

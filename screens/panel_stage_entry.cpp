@@ -45,7 +45,8 @@ void PanelStageAllClear::Open(std::function<void()> finish, std::function<void()
     std::shared_ptr<PopupServices> services = PopupServices::Current();
     services->SetLevelMark(mark.Get());
     const std::int32_t count = services->GetPuzzleCount(mode);
-    if (ui::Label* l = lblLevel.Get()) l->SetText(services->GetModeName(mode));
+    if (ui::Label* l = lblLevel.Get())
+        l->SetLocalizedText([mode] { return PopupServices::Current()->GetModeName(mode); });
     if (ui::Label* l = lblStage.Get()) l->SetText(platform::Format("{0} / {1}", count, count));
     const bool level = Korvo::EnumUtil::IsLevel(mode);
     const bool theme = !level && Korvo::EnumUtil::IsTheme(mode);

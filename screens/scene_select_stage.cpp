@@ -139,7 +139,7 @@ void SceneSelectStage::SetModeName() {
     SetShown(namePlateHard, kind == ModeKind::Hard);
     if (Label* l = lblModeName.Get()) {
         l->SetColor(ModeNameColor(stored));
-        l->SetText(PopupServices::Current()->GetModeName(stored));
+        l->SetLocalizedText([stored] { return PopupServices::Current()->GetModeName(stored); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/file_system.h"
+#include "platform/engine/log.h"
 
 namespace platform::sdl {
 
@@ -15,6 +16,21 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     });
     return it != text.end();
 }
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The language fonts drawn with a face of the CJK collection, by the name's ending.
+struct CjkFace {
+    std::string_view suffix;
+    std::string_view family;
+};
+constexpr CjkFace kCjkFaces[] = {
+    {"_ja", "Noto Sans CJK JP"},
+    {"_ko", "Noto Sans CJK KR"},
+    {"_zh-cn", "Noto Sans CJK SC"},
+    {"_zh-tw", "Noto Sans CJK TC"},
+};
 }  // namespace
 
 ArtCatalog::ArtCatalog() : root_(FileSystem::AssetsPath()) {}
@@ -49,16 +65,32 @@ std::optional<std::filesystem::path> ArtCatalog::TextureFile(std::string_view te
     return Find("textures", texture);
 }
 
-std::filesystem::path ArtCatalog::FontFile(std::string_view font) const {
+std::filesystem::path ArtCatalog::FontFile(std::string_view font) const { return FontFaceOf(font).file; }
+
+FontFace ArtCatalog::FontFaceOf(std::string_view font) const {
     if (!font.empty()) {
         try {
             std::filesystem::path p = FileSystem::Confine(root_ / "fonts", std::string(font) + ".ttf");
-            if (FileSystem::FileExists(p)) return p;
+            if (FileSystem::FileExists(p)) return {p, {}};
         } catch (const std::exception&) {
             // fall back to the system font
         }
     }
-    return (ContainsNoCase(font, "header") || ContainsNoCase(font, "bold")) ? kBoldFont : kRegularFont;
+    const bool bold = ContainsNoCase(font, "header") || ContainsNoCase(font, "bold");
+    for (const CjkFace& face : kCjkFaces) {
+        if (!EndsWith(font, face.suffix)) continue;
+        const std::filesystem::path& file = bold ? cjkBold_ : cjkRegular_;
+        if (FileSystem::FileExists(file)) return {file, std::string(face.family)};
+        Log::Warning("ArtCatalog: the font " + file.string() + " is missing; " + std::string(font) +
+                     " falls back to DejaVu Sans and may draw boxes");
+        break;
+    }
+    return {bold ? kBoldFont : kRegularFont, {}};
+}
+
+void ArtCatalog::SetCjkFontFiles(std::filesystem::path regular, std::filesystem::path bold) {
+    cjkRegular_ = std::move(regular);
+    cjkBold_ = std::move(bold);
 }
 
 }  // namespace platform::sdl

@@ -11,6 +11,27 @@
 
 namespace platform::sdl {
 
+TTF_Font* OpenFontFace(const FontFace& face, int pixelSize) {
+    const std::string file = face.file.string();
+    TTF_Font* first = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!first || face.family.empty()) return first;
+    const char* family = TTF_FontFaceFamilyName(first);
+    if (family && face.family == family) return first;
+    const long faces = TTF_FontFaces(first);
+    for (long i = 1; i < faces; ++i) {
+        TTF_Font* f = TTF_OpenFontIndex(file.c_str(), pixelSize, i);
+        if (!f) continue;
+        const char* name = TTF_FontFaceFamilyName(f);
+        if (name && face.family == name) {
+            TTF_CloseFont(first);
+            return f;
+        }
+        TTF_CloseFont(f);
+    }
+    Log::Warning("TextCache: no face \"" + face.family + "\" in " + file + "; its first face is used");
+    return first;
+}
+
 TextCache::TextCache(SDL_Renderer* renderer, const ArtCatalog& catalog) : renderer_(renderer), catalog_(catalog) {}
 
 TextCache::~TextCache() {
@@ -19,13 +40,13 @@ TextCache::~TextCache() {
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* TextCache::Font(const std::filesystem::path& file, int pixelSize) {
-    auto key = std::make_pair(file.string(), pixelSize);
+TTF_Font* TextCache::Font(const FontFace& face, int pixelSize) {
+    auto key = std::make_tuple(face.file.string(), face.family, pixelSize);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(key.first.c_str(), pixelSize);
-    if (!f && failed_.insert("font:" + key.first).second)
-        Log::Error(SdlError(("TextCache: opening the font " + key.first).c_str()) + "; texts in it are not drawn");
+    TTF_Font* f = OpenFontFace(face, pixelSize);
+    if (!f && failed_.insert("font:" + std::get<0>(key)).second)
+        Log::Error(SdlError(("TextCache: opening the font " + std::get<0>(key)).c_str()) + "; texts in it are not drawn");
     fonts_.emplace(std::move(key), f);
     return f;
 }
@@ -34,11 +55,13 @@ const RenderedText* TextCache::Get(std::string_view font, int pixelSize, ui::Tex
                                    std::string_view text) {
     if (text.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    auto fit = fontFiles_.find(std::string(font));
-    if (fit == fontFiles_.end()) fit = fontFiles_.emplace(std::string(font), catalog_.FontFile(font)).first;
-    const std::filesystem::path& file = fit->second;
+    auto fit = fontFaces_.find(std::string(font));
+    if (fit == fontFaces_.end()) fit = fontFaces_.emplace(std::string(font), catalog_.FontFaceOf(font)).first;
+    const FontFace& face = fit->second;
 
-    key_.assign(file.string());
+    key_.assign(face.file.string());
+    key_ += '\x1f';
+    key_ += face.family;
     key_ += '\x1f';
     key_ += std::to_string(pixelSize);
     key_ += '\x1f';
@@ -52,7 +75,7 @@ const RenderedText* TextCache::Get(std::string_view font, int pixelSize, ui::Tex
     }
     if (failed_.count(key_)) return nullptr;
 
-    TTF_Font* f = Font(file, pixelSize);
+    TTF_Font* f = Font(face, pixelSize);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, alignment == ui::TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : alignment == ui::TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT

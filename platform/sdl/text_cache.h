@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,11 @@ struct RenderedText {
     // The white text's pixels (ARGB8888) beside the texture when the cache keeps pixels, else null.
     SDL_Surface* pixels = nullptr;
 };
+
+// Opens a font face at a pixel size: the face of the file whose family name is face.family
+// (the first face when that is empty or no face has it, logged as a warning). Null when the file
+// cannot be opened. SDL_ttf must be initialised; the caller closes the font.
+TTF_Font* OpenFontFace(const FontFace& face, int pixelSize);
 
 class TextCache {
 public:
@@ -56,7 +62,7 @@ private:
         RenderedText text;
         std::uint64_t lastUsed = 0;
     };
-    TTF_Font* Font(const std::filesystem::path& file, int pixelSize);
+    TTF_Font* Font(const FontFace& face, int pixelSize);
 
     void Free(RenderedText& text);
 
@@ -65,8 +71,9 @@ private:
     bool keepPixels_ = false;
     FontLibrary ttf_;
     std::uint64_t frame_ = 1;
-    std::unordered_map<std::string, std::filesystem::path> fontFiles_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, FontFace> fontFaces_;
+    // By (file, family, pixel size).
+    std::map<std::tuple<std::string, std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> texts_;
     std::unordered_set<std::string> failed_;
     std::string key_;

@@ -10,18 +10,30 @@ Label::Label() { SetSize(200.0f, 40.0f); }
 void Label::SetText(std::string text) {
     text_ = std::move(text);
     key_.clear();
+    make_ = nullptr;
     UpdateRegistration();
 }
 
 void Label::SetKey(std::string key) {
     key_ = std::move(key);
+    make_ = nullptr;
+    Relocalize();
+    UpdateRegistration();
+}
+
+void Label::SetLocalizedText(std::function<std::string()> make) {
+    key_.clear();
+    make_ = std::move(make);
     Relocalize();
     UpdateRegistration();
 }
 
 void Label::Relocalize() {
-    if (key_.empty()) return;
-    text_ = Localization::Get(key_);
+    if (!key_.empty()) {
+        text_ = Localization::Get(key_);
+    } else if (make_) {
+        text_ = make_();
+    }
 }
 
 void Label::SetFontSize(int size) {
@@ -50,7 +62,7 @@ void Label::OnDisable() {
 }
 
 void Label::UpdateRegistration() {
-    const bool want = !key_.empty() && IsActiveAndEnabled();
+    const bool want = (!key_.empty() || make_) && IsActiveAndEnabled();
     if (want && !registered_) detail::RegisterKeyedLabel(this);
     if (!want && registered_) detail::UnregisterKeyedLabel(this);
     registered_ = want;

@@ -4,9 +4,12 @@
 //
 //   label->SetKey("VK_UI_0011");        // shows the current language's text
 //   label->SetText("12/30");            // shows this text; the key is dropped
+//   label->SetLocalizedText([n] { return Localization::Format("VK_UI_0030", n); });
+//                                       // a text built from localized parts, rebuilt likewise
 //
 // The font is a logical font ("Header" or "Normal", see fonts.h) or an asset name; the draw
 // command carries the resolved font.
+#include <functional>
 #include <string>
 
 #include "platform/ui/draw_list.h"
@@ -26,7 +29,11 @@ public:
     const std::string& Key() const { return key_; }
     // Shows the key's text now and from then on (an empty key just forgets it; the text stays).
     void SetKey(std::string key);
-    // Resolves the key again (nothing without a key).
+    // Shows make() now, and again after every language switch and whenever the label becomes
+    // active; SetText and SetKey drop it (an empty function just drops it).
+    void SetLocalizedText(std::function<std::string()> make);
+    bool HasLocalizedText() const { return static_cast<bool>(make_); }
+    // Resolves the key, or rebuilds the localized text, again (nothing without either).
     void Relocalize();
 
     const std::string& Font() const { return font_; }
@@ -49,6 +56,7 @@ private:
 
     std::string text_;
     std::string key_;
+    std::function<std::string()> make_;
     std::string font_{Fonts::kNormal};
     int fontSize_ = 32;
     TextAlignment alignment_ = TextAlignment::Center;

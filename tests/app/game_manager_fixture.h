@@ -43,6 +43,8 @@
 #include "rewards/player_infos.h"
 #include "screens/cloud_save_popups.h"
 #include "screens/panel_clear.h"
+#include "screens/panel_language.h"
+#include "screens/panel_review.h"
 #include "screens/panel_clear_daily_puzzle.h"
 #include "screens/play_popups.h"
 #include "screens/popup_base.h"
@@ -53,7 +55,7 @@
 #include "services/ads_manager.h"
 #include "services/ads_play_control.h"
 #include "services/banner_check.h"
-#include "services/review_control.h"
+#include "screens/review_control.h"
 #include "storage/encrypted_player_prefs.h"
 #include "storage/user_storage.h"
 
@@ -156,6 +158,8 @@ protected:
         RegisterOfferPopups();
         RegisterStarRewardPopup();
         RegisterCloudSavePopups();
+        RegisterLanguagePopup();
+        RegisterReviewPopup();
     }
 
     ~GameManagerTest() override {

@@ -217,6 +217,10 @@ TEST_F(ChainTest, TwoLevelsOpenedAtOnceShowOnePopupForTheHigher) {
     gm->ClosePopupWithoutTween(PopupType::levelUp);
     EXPECT_FALSE(IsOpen(PopupType::levelUp));
     EXPECT_GT(CloseAnnouncements(), 0) << "the characters of the opened levels";
+    // The first characters won bring the review question; the chain goes on once it closes.
+    EXPECT_EQ(journal, (std::vector<std::string>{"reward"}));
+    ASSERT_TRUE(IsOpen(PopupType::Review));
+    gm->ClosePopupWithoutTween(PopupType::Review);
     EXPECT_EQ(journal, (std::vector<std::string>{"reward", "clearPopup"}));
     EXPECT_TRUE(IsOpen(PopupType::clear));
 }

@@ -13,7 +13,6 @@
 
 #include "app/game_manager.h"
 #include "app/game_manager_seams.h"
-#include "app/scene_placeholder.h"
 #include "foundation/eventbus/event_bus.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
@@ -34,6 +33,14 @@
 #include "play/block_movement.h"
 #include "puzzle/table_puzzle.h"
 #include "screens/panel_placeholder.h"
+#include "screens/scene_option.h"
+#include "screens/panel_language.h"
+#include "screens/level_mark.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/button.h"
+#include "platform/ui/widget.h"
+#include "platform/ui/localization.h"
+#include "play/engine_settings.h"
 #include "screens/popup_base.h"
 #include "screens/popup_catalog.h"
 #include "screens/popup_control.h"
@@ -107,12 +114,11 @@ TEST_F(LobbyTest, EveryScreenSitsAtItsIndexAndHasItsLayout) {
     struct Case {
         SceneType type;
         const char* rootName;  // the screen's UI root
-        bool placeholder;
     };
     const Case cases[] = {
-        {SceneType::title, "ScreenTitle", false},           {SceneType::SelectLevel, "ScreenSelectLevel", false},
-        {SceneType::SelectStage, "ScreenSelectStage", false}, {SceneType::Game, "ScreenGame", false},
-        {SceneType::Option, "SceneOption", true},           {SceneType::DailyPuzzle, "ScreenDailyPuzzle", false},
+        {SceneType::title, "ScreenTitle"},           {SceneType::SelectLevel, "ScreenSelectLevel"},
+        {SceneType::SelectStage, "ScreenSelectStage"}, {SceneType::Game, "ScreenGame"},
+        {SceneType::Option, "ScreenOption"},           {SceneType::DailyPuzzle, "ScreenDailyPuzzle"},
     };
     ASSERT_EQ(lobby.sceneChanger->scenes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -125,7 +131,6 @@ TEST_F(LobbyTest, EveryScreenSitsAtItsIndexAndHasItsLayout) {
         ASSERT_NE(screen->uiRoot.Get(), nullptr);
         EXPECT_EQ(screen->uiRoot->Name(), c.rootName);
         EXPECT_EQ(screen->uiRoot->Parent(), lobby.screensNode.Get()) << "every screen's layout under Screens";
-        EXPECT_EQ(dynamic_cast<ScenePlaceholder*>(screen) != nullptr, c.placeholder);
     }
     EXPECT_EQ(lobby.sceneTitle.Get(), lobby.Screen(SceneType::title));
     // The stage controllers below their screens, bound to the layouts' controls.
@@ -159,7 +164,7 @@ TEST_F(LobbyTest, EveryPopupOfTheCatalogueIsBuiltByItsModule) {
     // The popups of the play, clear and reward modules are theirs, not the stand-in.
     for (PopupType t : {PopupType::pause, PopupType::hint, PopupType::clear, PopupType::clearDailyPuzzle,
                         PopupType::retryConfirm, PopupType::notice, PopupType::stageMoveConfirm,
-                        PopupType::hintStageReward}) {
+                        PopupType::hintStageReward, PopupType::language, PopupType::Review}) {
         SCOPED_TRACE(Korvo::EnumToString(t));
         EXPECT_TRUE(PopupBuilders::IsRegistered(t));
         EXPECT_EQ(dynamic_cast<PanelPlaceholder*>(popups.GetPopup(t)), nullptr);
@@ -228,11 +233,48 @@ TEST_F(LobbyTest, ThePlayScreensShowTheirBoardsAndGoBack) {
     EXPECT_TRUE(lobby.dailyBoardFrame->ActiveInHierarchy());
     EXPECT_EQ(lobby.dailyPuzzleController->lblInfo->Text(), "1/3");
 
-    // A stand-in screen's back button leads where the screen's back key would.
+    // The options screen's back button leads where the screen's back key would.
     lobby.sceneChanger->ChangeTo(SceneType::Option);
     ASSERT_TRUE(Reach(SceneType::Option));
-    static_cast<ScenePlaceholder*>(lobby.Screen(SceneType::Option))->OnClick_Back();
+    static_cast<SceneOption*>(lobby.Screen(SceneType::Option))->OnClick_Prev();
     EXPECT_TRUE(Reach(SceneType::title));
+}
+
+TEST_F(LobbyTest, ALanguageChosenThroughTheLanguagePopupReachesTheShownTextsAndTheFonts) {
+    ASSERT_TRUE(LoadAndReach(SceneType::title));
+    LobbyParts& lobby = CurrentLobby();
+    ASSERT_TRUE(platform::ui::Localization::HasLanguage("de"));
+    platform::ui::Label* mode = lobby.sceneTitle->playButton->levelMark->GetComponent<LevelMark>()->lblMode.Get();
+    ASSERT_NE(mode, nullptr);
+    const std::string english = mode->Text();
+    UserStorage::SetLanguage("en");
+
+    lobby.sceneChanger->ChangeTo(SceneType::Option);
+    ASSERT_TRUE(Reach(SceneType::Option));
+    auto* option = static_cast<SceneOption*>(lobby.Screen(SceneType::Option));
+    option->btnLanguage->Click();
+    auto* popup = dynamic_cast<PanelLanguage*>(lobby.popupControl->GetOpeningPopup(PopupType::language));
+    ASSERT_NE(popup, nullptr);
+    popup->btnLanguageList[1]->btnLanguage->Click();  // Deutsch
+    EXPECT_EQ(UserStorage::Language(), "de");
+    EXPECT_EQ(platform::ui::Fonts::Resolve("Header"), G::GetLanguageFonts("de").header);
+    auto* title = option->uiRoot->FindChild("Top")->FindChild("LblTitle")->GetComponent<platform::ui::Label>();
+    EXPECT_EQ(title->Text(), platform::ui::Localization::Get("@UI_SCREEN_OPTION"));
+    EXPECT_NE(title->Text(), "Options");
+
+    // A text a screen built from localized parts follows as well, even while it is shown.
+    popup->btnClose->Click();
+    option->OnClick_Prev();
+    ASSERT_TRUE(Reach(SceneType::title));
+    const std::string german = mode->Text();
+    EXPECT_NE(german, english);
+    popup = nullptr;
+    UserStorage::SetLanguage("ja");
+    G::SetupFonts("ja");
+    EXPECT_NE(mode->Text(), german);
+    EXPECT_NE(mode->Text(), english);
+    EXPECT_EQ(platform::ui::Fonts::Resolve("Normal"), "Fonts/Local/Font_Normal_ja");
+    UserStorage::SetLanguage("en");
 }
 
 TEST_F(LobbyTest, AFrameDrawsWithoutMissingArt) {
@@ -247,7 +289,7 @@ TEST_F(LobbyTest, AFrameDrawsWithoutMissingArt) {
     };
     for (const Case& c : {Case{SceneType::title, "lobby_title.png"}, Case{SceneType::Game, "lobby_game.png"},
                           Case{SceneType::SelectLevel, "lobby_select_level.png"},
-                          Case{SceneType::DailyPuzzle, "lobby_daily.png"}}) {
+                          Case{SceneType::DailyPuzzle, "lobby_daily.png"}, Case{SceneType::Option, "lobby_option.png"}}) {
         SCOPED_TRACE(c.file);
         if (c.screen == SceneType::Game) {
             GlobalData::SetCurStageType(Korvo::ModeType::beginner);

@@ -242,7 +242,7 @@ TEST_F(EngineSettingsTest, WorkerThreadErrorsAreReportedWithoutReadingTheScene) 
 
 TEST_F(EngineSettingsTest, FontsFollowTheLanguageCodeExactly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ko", "ko"}, {"zh-cn", "no"}, {"zh-tw", "no"}, {"vi", "no"}, {"ru", "no"}, {"ja", "ja"},
+        {"ko", "ko"}, {"zh-cn", "zh-cn"}, {"zh-tw", "zh-tw"}, {"vi", "no"}, {"ru", "no"}, {"ja", "ja"},
         {"th", "th"}, {"en", "latin"}, {"zh-TW", "latin"}, {"KO", "latin"}, {"", "latin"},
     };
     for (const auto& [code, suffix] : cases) {

@@ -106,6 +106,30 @@ TEST_F(LocalizationTest, LabelsWithAKeyFollowTheLanguageAndReResolveOnActivation
     EXPECT_TRUE(Localization::SetLanguage("ko"));
 }
 
+TEST_F(LocalizationTest, TextsBuiltFromLocalizedPartsAreRebuiltOnEverySwitchUntilReplaced) {
+    ui::Panel* p = AddPanel("P", 1);
+    auto* built = Node::Create("Built", p->node())->AddComponent<ui::Label>();
+    built->SetKey("VK_UI_0011");
+    built->SetLocalizedText([] { return Localization::Format("VK_UI_0030", 3); });
+    EXPECT_TRUE(built->Key().empty());
+    auto* hidden = Node::Create("Hidden", p->node())->AddComponent<ui::Label>();
+    hidden->SetLocalizedText([] { return Localization::Get("VK_UI_0011") + " 2"; });
+    hidden->node()->SetActive(false);
+
+    Localization::SetLanguage("ko");
+    EXPECT_EQ(built->Text(), "3개 더 클리어");
+    hidden->node()->SetActive(true);
+    EXPECT_EQ(hidden->Text(), "초급 2");
+
+    // A plain text or a key replaces the built text.
+    built->SetText("fixed");
+    hidden->SetKey("VK_UI_0011");
+    Localization::SetLanguage("en");
+    EXPECT_EQ(built->Text(), "fixed");
+    EXPECT_EQ(hidden->Text(), "Beginner");
+    EXPECT_FALSE(hidden->HasLocalizedText());
+}
+
 TEST_F(LocalizationTest, FolderLoadReadsEveryLanguageFileAndTheShippedEnglishTableLoads) {
     const auto dir = std::filesystem::temp_directory_path() / ("korvo_ui_text_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
