@@ -24,18 +24,6 @@ public:
 
 using ReportSlot = SeamSlot<AssetWriteReport, LoggedAssetWriteReport>;
 
-// True when `inner` is `outer` or lies below it, step by step (not by text: "/data/k2" does
-// not lie inside "/data/k").
-bool IsWithin(const fs::path& outer, const fs::path& inner) {
-    auto o = outer.begin();
-    auto i = inner.begin();
-    for (; o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // a trailing separator
-        if (i == inner.end() || *o != *i) return false;
-    }
-    return true;
-}
-
 const char* TypeNameOf(const std::exception& error) {
     if (dynamic_cast<const platform::IOException*>(&error)) return "IOException";
     if (dynamic_cast<const std::system_error*>(&error)) return "SystemError";
@@ -59,7 +47,7 @@ Path RealPath(const Path& folder, std::string_view filepath) {
     // so ".." steps and links are checked the same way.
     const fs::path base = fs::absolute(folder).lexically_normal();
     const fs::path normal = given.lexically_normal();
-    if (!IsWithin(base, normal))
+    if (!FileSystem::IsWithin(base, normal))
         throw platform::UnsafePathException("the path lies outside its folder: " + std::string(filepath));
     const fs::path rest = normal.lexically_relative(base);
     if (rest.empty() || rest == ".") return base;

@@ -26,17 +26,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-// The address without its query, fragment and user name or password, for the log.
-std::string LoggedUrl(const std::string& url) {
-    std::string out = url.substr(0, url.find_first_of("?#"));
-    const std::size_t scheme = out.find("://");
-    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t pathStart = out.find('/', hostStart);
-    const std::size_t at = out.rfind('@', pathStart == std::string::npos ? out.size() : pathStart);
-    if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
-    return out;
-}
-
 bool IsMember(std::int32_t n) {
     switch (n) {
         case 0: case 1: case 2: case 401: case 403: case 408: case 500: case 503: return true;
@@ -146,7 +135,7 @@ platform::Routine Request::ProcRequest(bool paced) {
         // This engine has no asset bundles: nothing to download into, so fail plainly.
         error_ = HttpError::Unknown;
         errorDescription_ = "asset bundles are not supported";
-        platform::Log::Warning(fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcError", reqId, LoggedUrl(url)));
+        platform::Log::Warning(fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcError", reqId, platform::UrlForLog(url)));
         Fail(error_);
         co_return;
     }
@@ -247,7 +236,7 @@ platform::Routine Request::ProcRequest(bool paced) {
 }
 
 void Request::ProcError(const std::string& errorText, bool sent) {
-    platform::Log::Warning(fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcError", reqId, LoggedUrl(url)));
+    platform::Log::Warning(fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcError", reqId, platform::UrlForLog(url)));
     errorDescription_ = Trim(errorText.empty() ? std::string("0") : errorText);
     error_ = ClassifyErrorText(errorDescription_);
     lastPassSent_ = sent;
@@ -296,7 +285,7 @@ void Request::Retry(bool forceRetry) {
 
 void Request::ProcParseError() {
     platform::Log::Warning(
-        fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcParseError", reqId, LoggedUrl(url)));
+        fmt::format("[KORVO::Request] {0}(id={1}):: url = {2}", "ProcParseError", reqId, platform::UrlForLog(url)));
     Fail(HttpError::InternalServerError);
 }
 

@@ -292,17 +292,6 @@ ByteTask RequestUtil::ByteAsync(const std::string& url, CancellationToken token,
     return StartByteTransfer(url, std::move(token), std::move(form));
 }
 
-std::string RequestUtil::ReportedUrl(const std::string& url) {
-    std::string out = url;
-    if (const auto cut = out.find_first_of("?#"); cut != std::string::npos) out.erase(cut);
-    const auto scheme = out.find("://");
-    if (scheme != std::string::npos) {
-        const auto hostStart = scheme + 3;
-        const auto hostEnd = out.find('/', hostStart);
-        const auto at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-        if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
-    }
-    return out;
-}
+std::string RequestUtil::ReportedUrl(const std::string& url) { return platform::UrlForLog(url); }
 
 }  // namespace Korvo

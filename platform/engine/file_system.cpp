@@ -40,16 +40,6 @@ std::string HomeFolder() {
     throw IOException("the user's home folder is unknown (HOME is not set)");
 }
 
-// True when `inner` is `outer` or lies below it; both are absolute and normal.
-bool IsWithin(const fs::path& outer, const fs::path& inner) {
-    auto o = outer.begin();
-    auto i = inner.begin();
-    for (; o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // a trailing separator
-        if (i == inner.end() || *o != *i) return false;
-    }
-    return true;
-}
 
 fs::path Resolved(const fs::path& path) {
     std::error_code error;
@@ -128,6 +118,16 @@ FileSystem::Path FileSystem::AssetsPath() {
     return fs::absolute(custom.empty() ? fs::path(KORVO_ASSETS_DIR) : fs::path(custom)).lexically_normal();
 }
 
+bool FileSystem::IsWithin(const Path& outer, const Path& inner) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // a trailing separator
+        if (i == inner.end() || *o != *i) return false;
+    }
+    return true;
+}
+
 FileSystem::Path FileSystem::Confine(const Path& folder, std::string_view relative) {
     if (relative.empty()) throw ArgumentException("an empty path cannot name a file");
     if (relative.find('\0') != std::string_view::npos)
@@ -141,7 +141,7 @@ FileSystem::Path FileSystem::Confine(const Path& folder, std::string_view relati
     const fs::path base = fs::absolute(folder).lexically_normal();
     const fs::path joined = (base / part).lexically_normal();
     // Symbolic links that exist along the way may still lead out of the folder.
-    if (!IsWithin(Resolved(base), Resolved(joined)))
+    if (!FileSystem::IsWithin(Resolved(base), Resolved(joined)))
         throw UnsafePathException("the path leads out of its folder through a link: " + std::string(relative));
     return joined;
 }

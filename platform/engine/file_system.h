@@ -42,6 +42,9 @@ public:
     // inside it, also after following the symbolic links that exist so far. Raises
     // UnsafePathException when it would not, ArgumentException for empty text.
     static Path Confine(const Path& folder, std::string_view relative);
+    // True when `inner` is `outer` or lies below it, step by step (not by text: "/data/k2" does
+    // not lie inside "/data/k"); both absolute and normal.
+    static bool IsWithin(const Path& outer, const Path& inner);
     static Path PersistentPath(std::string_view relative) { return Confine(PersistentDataPath(), relative); }
     static Path AssetPath(std::string_view relative) { return Confine(AssetsPath(), relative); }
 

@@ -88,4 +88,14 @@ WebForm WebForm::Parse(std::string_view encoded) {
     return form;
 }
 
+std::string UrlForLog(std::string_view url) {
+    std::string out(url.substr(0, url.find_first_of("?#")));
+    const std::size_t scheme = out.find("://");
+    const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t pathStart = out.find('/', hostStart);
+    const std::size_t at = out.rfind('@', pathStart == std::string::npos ? out.size() : pathStart);
+    if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
+    return out;
+}
+
 }  // namespace platform

@@ -24,6 +24,9 @@ namespace platform {
 std::string UrlEscape(std::string_view text);
 // The inverse of UrlEscape; "+" also reads as a space. A broken "%" sequence is kept as it is.
 std::string UrlUnescape(std::string_view text);
+// The address without its query, fragment and user name or password: what logs and reports
+// may show of it.
+std::string UrlForLog(std::string_view url);
 
 class WebForm {
 public:

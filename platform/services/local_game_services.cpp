@@ -11,26 +11,13 @@
 #include "platform/engine/log.h"
 #include "platform/runtime/number_text.h"
 #include "platform/services/deliver_later.h"
+#include "platform/runtime/tab_fields.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kHeader = "korvo-game-services 1";
 constexpr const char* kLogTag = "[LocalGameServices] ";
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
 
 // A display name fit for one field of the file.
 std::string CleanName(std::string name) {

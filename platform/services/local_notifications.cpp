@@ -10,6 +10,7 @@
 
 #include "platform/engine/file_system.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/tab_fields.h"
 
 namespace platform {
 namespace {
@@ -64,20 +65,6 @@ std::optional<std::string> Unescape(std::string_view text) {
         }
     }
     return out;
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
 }
 
 template <class T>
