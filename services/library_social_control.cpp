@@ -224,6 +224,15 @@ void SocialControl::LoadProfile(const std::string& uid, ProfileCallback callback
     });
 }
 
+// A page of scores as ranks, with the player's own rank (or an unranked one).
+SocialControl::UserRanks SocialControl::RanksOf(const platform::GameServicesScorePage& page) const {
+    UserRanks ranks;
+    for (const auto& s : page.scores) ranks.ranks.push_back(RankOf(s));
+    ranks.me = page.localUser ? RankOf(*page.localUser) : UserRank{userId(), userId(), -1, 0, false};
+    ranks.total = page.maxRange;
+    return ranks;
+}
+
 SocialControl::UserRank SocialControl::RankOf(const platform::GameServicesScore& score) const {
     UserRank rank{score.userId, score.userId, score.rank, Narrowed(score.value), false};
     if (auto it = userProfiles.find(score.userId); it != userProfiles.end()) {
@@ -253,11 +262,7 @@ void SocialControl::LoadScores(const Leaderboard& leaderboard, RanksCallback cal
                                  callback(std::nullopt);
                                  return;
                              }
-                             UserRanks ranks;
-                             for (const auto& s : page->scores) ranks.ranks.push_back(me->RankOf(s));
-                             ranks.me = page->localUser ? me->RankOf(*page->localUser) : UserRank{me->userId(), me->userId(), -1, 0, false};
-                             ranks.total = page->maxRange;
-                             callback(ranks);
+                             callback(me->RanksOf(*page));
                          });
 }
 
@@ -299,11 +304,7 @@ void SocialControl::LoadScores(const std::string& id, RanksCallback callback) {
             callback(std::nullopt);
             return;
         }
-        UserRanks ranks;
-        for (const auto& s : page->scores) ranks.ranks.push_back(me->RankOf(s));
-        ranks.me = page->localUser ? me->RankOf(*page->localUser) : UserRank{me->userId(), me->userId(), -1, 0, false};
-        ranks.total = page->maxRange;
-        callback(ranks);
+        callback(me->RanksOf(*page));
     });
 }
 

@@ -121,6 +121,7 @@ protected:
 private:
     void FinishLogin(bool success);
     UserRank RankOf(const platform::GameServicesScore& score) const;
+    UserRanks RanksOf(const platform::GameServicesScorePage& page) const;
     void LoadPage(const std::string& id, std::function<void(const std::optional<platform::GameServicesScorePage>&)> then);
 };
 
