@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/lobby_fixture.h"
 #include "app/lobby_scene.h"
 
 #include "app/game_manager.h"
@@ -61,37 +62,8 @@ namespace {
 using Korvo::PopupType;
 using Korvo::SceneType;
 
-class LobbyTest : public ::testing::Test {
+class LobbyTest : public LobbyFixture {
 protected:
-    testing_support::TempFolder folder;
-    platform::ui::UiTestEngine engine_;
-
-    LobbyTest() {
-        platform::Log::SetConsoleEnabled(false);
-        ::setenv("KORVO_DATA_DIR", (folder.path() / "data").c_str(), 1);
-        platform::PlayerPrefs::UseFolder(folder.path() / "prefs");
-        EncryptedPlayerPrefs::ResetForTesting();
-        PlayState::ResetForTesting();
-        GlobalData::ResetForTesting();
-        PopupBuilders::Clear();
-    }
-    ~LobbyTest() override {
-        if (HasLobby()) {
-            LobbyParts& lobby = CurrentLobby();
-            if (auto* c = lobby.sceneChanger.Get(); c && c->curScene) c->curScene->Exit();
-        }
-        Korvo::EventBusSystem::EventBus::Clear();
-        ScreensGameManager::Install(nullptr);
-        ScreensPlay::Install(nullptr);
-        StageGameManager::Install(nullptr);
-        PopupBuilders::Clear();
-        PlayState::ResetForTesting();
-        GlobalData::ResetForTesting();
-        EncryptedPlayerPrefs::ResetForTesting();
-        platform::PlayerPrefs::Reset();
-        ::unsetenv("KORVO_DATA_DIR");
-    }
-
     // Loads the main scene by name and steps frames of `frame` seconds until `screen` is current
     // and no popup (the transition included) is open; false when it does not get there.
     bool LoadAndReach(SceneType screen, double frame = 1.0 / 60.0) {

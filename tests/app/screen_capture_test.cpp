@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/lobby_fixture.h"
 #include "app/lobby_scene.h"
 #include "foundation/eventbus/event_bus.h"
 #include "foundation/screen_shot_maker.h"
@@ -37,37 +38,8 @@ using Korvo::SceneType;
 using platform::sdl::Image;
 using platform::sdl::Rgba;
 
-class ScreenCaptureTest : public ::testing::Test {
+class ScreenCaptureTest : public LobbyFixture {
 protected:
-    testing_support::TempFolder folder;
-    platform::ui::UiTestEngine engine_;
-
-    ScreenCaptureTest() {
-        platform::Log::SetConsoleEnabled(false);
-        ::setenv("KORVO_DATA_DIR", (folder.path() / "data").c_str(), 1);
-        platform::PlayerPrefs::UseFolder(folder.path() / "prefs");
-        EncryptedPlayerPrefs::ResetForTesting();
-        PlayState::ResetForTesting();
-        GlobalData::ResetForTesting();
-        PopupBuilders::Clear();
-    }
-    ~ScreenCaptureTest() override {
-        if (HasLobby()) {
-            LobbyParts& lobby = CurrentLobby();
-            if (auto* c = lobby.sceneChanger.Get(); c && c->curScene) c->curScene->Exit();
-        }
-        Korvo::EventBusSystem::EventBus::Clear();
-        ScreensGameManager::Install(nullptr);
-        ScreensPlay::Install(nullptr);
-        StageGameManager::Install(nullptr);
-        PopupBuilders::Clear();
-        PlayState::ResetForTesting();
-        GlobalData::ResetForTesting();
-        EncryptedPlayerPrefs::ResetForTesting();
-        platform::PlayerPrefs::Reset();
-        ::unsetenv("KORVO_DATA_DIR");
-    }
-
     bool ShowTitle() {
         RegisterLobbyScene();
         platform::SceneManager::Load(SceneChanger::LOBBY_SCENE);
