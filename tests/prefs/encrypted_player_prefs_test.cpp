@@ -13,6 +13,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/services/settings.h"
 #include "support/temp_folder.h"
+#include "tagged_store_fixture.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -24,24 +25,14 @@ namespace {
 const std::string kUdi = "0123456789abcdef0123456789abcdef";
 const std::string kPrivateKey = "Zq7Lm2Xc9Vb4Nn6Ty1Ur8Io3Pa";  // a test value, 26 letters and digits
 
-class TaggedPrefsTest : public ::testing::Test {
+class TaggedPrefsTest : public TaggedStoreFixture {
 protected:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        PlayerPrefs::UseFolder(folder.path());
-        PlayerPrefs::SetString("_KV_", kUdi);
-        E::ResetForTesting();
-    }
-    void TearDown() override {
-        E::ResetForTesting();
-        PlayerPrefs::Reset();
-    }
+    TaggedPrefsTest() : TaggedStoreFixture(kUdi) {}
     // The tag as the stored format defines it, computed here independently.
     static std::string ExpectedTag(const std::string& key, const std::string& type, const std::string& value,
                                    const std::string& udi = kUdi) {
         return platform::Md5Text(key + "_" + type + "_" + kPrivateKey + "_" + udi + "_" + value);
     }
-    testing_support::TempFolder folder;
     platform::ScopedSettingOverride key{E::SETTING_PRIVATE_KEY, kPrivateKey};
 };
 

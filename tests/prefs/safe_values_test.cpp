@@ -20,6 +20,7 @@
 #include "platform/services/settings.h"
 #include "storage/encrypted_player_prefs.h"
 #include "support/temp_folder.h"
+#include "tagged_store_fixture.h"
 
 using Korvo::BigInteger;
 using Korvo::SafeBigInteger;
@@ -37,23 +38,9 @@ namespace {
 
 const std::string kUdi = "fedcba9876543210fedcba9876543210";
 
-class SafeValuesTest : public ::testing::Test {
+class SafeValuesTest : public TaggedStoreFixture {
 public:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        PlayerPrefs::UseFolder(folder.path());
-        PlayerPrefs::SetString("_KV_", kUdi);
-        E::ResetForTesting();
-    }
-    void TearDown() override {
-        E::ResetForTesting();
-        PlayerPrefs::Reset();
-    }
-    // Both stores forget what they read and open the file again.
-    void Restart() {
-        PlayerPrefs::UseFolder(folder.path());
-        E::ResetForTesting();
-    }
+    SafeValuesTest() : TaggedStoreFixture(kUdi) {}
     // Edits one row of the preference file behind the store's back.
     void EditRow(const std::string& key, const std::function<void(sqlite3_stmt*)>& bindValue) {
         const auto file = folder / platform::PreferenceStore::kDefaultFileName;
@@ -69,7 +56,6 @@ public:
         sqlite3_close(db);
     }
 
-    testing_support::TempFolder folder;
     platform::ScopedSettingOverride privateKey{E::SETTING_PRIVATE_KEY, "Hq3Wd8Rt5Yp2Mn7Kb4Vx9Lc6Zs"};
     platform::ScopedSettingOverride aesKey{Korvo::ConvertUtil::SETTING_AES_KEY, "Tf6Hy2Ju8Ki4Lo0Pm3Nb7Vc1Xz5As9Dq"};
 };

@@ -19,6 +19,7 @@
 #include "platform/services/settings.h"
 #include "storage/encrypted_player_prefs.h"
 #include "support/temp_folder.h"
+#include "tagged_store_fixture.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -30,26 +31,11 @@ namespace {
 
 const std::string kUdi = "0123456789abcdef0123456789abcdef";
 
-class TaggedRecoveryTest : public ::testing::Test {
+class TaggedRecoveryTest : public TaggedStoreFixture {
 protected:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        PlayerPrefs::UseFolder(folder.path());
-        PlayerPrefs::SetString("_KV_", kUdi);
-        E::ResetForTesting();
-    }
-    void TearDown() override {
-        E::ResetForTesting();
-        PlayerPrefs::Reset();
-    }
-    // A restart: both stores forget everything and read the file again.
-    void Restart() {
-        PlayerPrefs::UseFolder(folder.path());
-        E::ResetForTesting();
-    }
+    TaggedRecoveryTest() : TaggedStoreFixture(kUdi) {}
     std::filesystem::path File() const { return folder / PreferenceStore::kDefaultFileName; }
 
-    testing_support::TempFolder folder;
     platform::ScopedSettingOverride key{E::SETTING_PRIVATE_KEY, "Rt5Gh8Jk2Lm4Np6Qs8Uv0Wx3Y"};
 };
 
